@@ -1,0 +1,18 @@
+#include "song.h"
+
+#include <iostream>
+
+// The song arrives as its own copy; the caller's song is never touched.
+void ShowSongInfo(Song song) {  // NOLINT(performance-unnecessary-value-param)
+    // std::endl rather than '\n': each line must reach the output, or fail there, as soon as it ends.
+    std::cout << song.title << " by " << song.artist << " recorded in " << song.year << std::endl;
+}
+
+Song SetSongInfo() {
+    // Every field is blanked explicitly, so the result does not depend on the defaults.
+    Song blank;
+    blank.title.clear();
+    blank.artist.clear();
+    blank.year = 0;
+    return blank;
+}

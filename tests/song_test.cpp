@@ -1,0 +1,80 @@
+#include "song.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+// A buffer that keeps what is written to it and, at every flush, what it held by then.
+class FlushRecordingBuffer : public std::stringbuf {
+public:
+    [[nodiscard]] const std::vector<std::string>& flushed() const { return flushed_; }
+
+protected:
+    int sync() override {
+        flushed_.push_back(str());
+        return std::stringbuf::sync();
+    }
+
+private:
+    std::vector<std::string> flushed_;
+};
+
+struct LineCase {
+    const char* name;
+    Song song;
+    std::string line;
+
+    // Names the case in messages, rather than dumping its bytes.
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// Points std::cout at a FlushRecordingBuffer for the length of each test.
+class ShowSongInfoTest : public ::testing::TestWithParam<LineCase> {
+protected:
+    void SetUp() override { saved_ = std::cout.rdbuf(&buffer_); }
+    void TearDown() override { std::cout.rdbuf(saved_); }
+
+    FlushRecordingBuffer buffer_;
+
+private:
+    std::streambuf* saved_ = nullptr;
+};
+
+TEST_P(ShowSongInfoTest, WritesOneLineAndFlushesItOnceItEnds) {
+    ShowSongInfo(GetParam().song);
+
+    EXPECT_EQ(buffer_.str(), GetParam().line);
+    EXPECT_EQ(buffer_.flushed(), std::vector<std::string>{GetParam().line});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Songs, ShowSongInfoTest,
+    ::testing::Values(
+        LineCase{"FromThreeValues", Song("Stairway to Heaven", "Led Zeppelin", 1973),
+                 "Stairway to Heaven by Led Zeppelin recorded in 1973\n"},
+        LineCase{"DefaultConstructed", Song(), " by Led Zeppelin recorded in 0\n"},
+        LineCase{"Blank", SetSongInfo(), " by  recorded in 0\n"},
+        LineCase{"NegativeYear", Song("Title", "Artist", -500), "Title by Artist recorded in -500\n"},
+        LineCase{"LowestYear", Song("Title", "Artist", std::numeric_limits<std::int32_t>::min()),
+                 "Title by Artist recorded in -2147483648\n"},
+        LineCase{"HighestYear", Song("Title", "Artist", std::numeric_limits<std::int32_t>::max()),
+                 "Title by Artist recorded in 2147483647\n"},
+        LineCase{"NewlinesInFields", Song("First\nSecond", "\nArtist\n", 1),
+                 "First\nSecond by \nArtist\n recorded in 1\n"},
+        LineCase{"ControlBytes", Song("\t\r\x1b[31m", "\a\b\x7f", 2),
+                 "\t\r\x1b[31m by \a\b\x7f recorded in 2\n"},
+        LineCase{"NulBytes", Song("A\0B"s, "\0"s, 3), "A\0B by \0 recorded in 3\n"s},
+        LineCase{"BytesOfNoEncoding", Song("Caf\xc3\xa9", "\xff\xfe", 4),
+                 "Caf\xc3\xa9 by \xff\xfe recorded in 4\n"}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
