@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Measures what one run of song-demo costs, static and dynamic, beside /bin/true and the floor: a
+# static C program making the same two writes. Programs run in this shell's environment, as a
+# user's would. glibc's start-up reads the whole environment, so instructions are also counted with
+# an empty one, which leaves each program's own cost.
+#
+#   bench/startup.sh [RUNS]     RUNS: runs behind each median wall time (default 2000)
+set -euo pipefail
+
+runs=${1:-2000}
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+missing=()
+for tool in cc cmake ninja valgrind strace; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+[ -x /usr/bin/time ] || missing+=("/usr/bin/time (Debian package: time)")
+if [ ${#missing[@]} -gt 0 ]; then
+    printf 'startup.sh: missing: %s\n' "${missing[@]}" >&2
+    exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cd "$root"
+for preset in release dynamic; do
+    { cmake --preset "$preset" && cmake --build --preset "$preset" --target song-demo; } >"$work/build.log" 2>&1 ||
+        { cat "$work/build.log" >&2; exit 1; }
+done
+cc -O2 -static -o "$work/floor" bench/floor.c
+cc -O2 -o "$work/median_wall_time" bench/median_wall_time.c
+
+# instructions [env -i] PROGRAM: instructions from exec to exit, as callgrind counts them.
+instructions() {
+    "${@:1:$#-1}" valgrind --tool=callgrind --callgrind-out-file=/dev/null "${!#}" 2>&1 >/dev/null |
+        sed -n 's/.*Collected : //p'
+}
+peak_kib() {
+    /usr/bin/time -f %M -o "$work/rss" "$1" >/dev/null && cat "$work/rss"
+}
+stdout_writes() {
+    strace -qq -e trace=write -o "$work/trace" "$1" >/dev/null && { grep -c '^write(1,' "$work/trace" || true; }
+}
+
+names=("song-demo, static" "song-demo, dynamic" "/bin/true" "floor: static C, two writes")
+programs=("build/release/song-demo" "build/dynamic/song-demo" "/bin/true" "$work/floor")
+for i in "${!programs[@]}"; do
+    program=${programs[$i]}
+    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "${names[$i]}" "$(instructions "$program")" \
+        "$(instructions env -i "$program")" "$(peak_kib "$program")" \
+        "$("$work/median_wall_time" "$runs" "$program")" "$(stdout_writes "$program")"
+done >"$work/table"
+
+echo "Ratios are to the floor. Wall time is the median of $runs runs, from spawn to reaped."
+echo
+awk -F'\t' '
+    { name[NR] = $1; ir[NR] = $2; bare[NR] = $3; kib[NR] = $4; us[NR] = $5; writes[NR] = $6 }
+    END {
+        f = NR
+        printf "| %-27s | %12s | %6s | %15s | %6s | %8s | %6s | %9s | %6s | %6s |\n", "program", "instructions",
+               "ratio", "with empty env", "ratio", "peak KiB", "ratio", "median us", "ratio", "writes"
+        printf "|%s|%s:|%s:|%s:|%s:|%s:|%s:|%s:|%s:|%s:|\n", "-----------------------------", "-------------",
+               "-------", "----------------", "-------", "---------", "-------", "----------", "-------", "-------"
+        for (i = 1; i <= NR; i++)
+            printf "| %-27s | %12d | %6.2f | %15d | %6.2f | %8d | %6.2f | %9d | %6.2f | %6d |\n", name[i],
+                   ir[i], ir[i] / ir[f], bare[i], bare[i] / bare[f], kib[i], kib[i] / kib[f],
+                   us[i], us[i] / us[f], writes[i]
+    }' "$work/table"
