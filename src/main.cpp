@@ -21,7 +21,7 @@ void ReportWriteError(int error) {
 }  // namespace
 
 int main() {
-    // errno is cleared so that, if a write fails, what it holds afterwards is that write's error.
+    // Cleared so that a value left over from start-up is never reported as the write's error.
     errno = 0;
 
     const Song stairway("Stairway to Heaven", "Led Zeppelin", 1973);
