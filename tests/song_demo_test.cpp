@@ -139,7 +139,7 @@ public:
                 break;
             }
             case Output::kFull:
-                GiveDevice("/dev/full", O_WRONLY, STDOUT_FILENO, output_file_);
+                GiveDevice("/dev/full", O_WRONLY, STDOUT_FILENO, output_device_);
                 break;
             case Output::kClosed:
                 posix_spawn_file_actions_addclose(&actions_, STDOUT_FILENO);
@@ -183,7 +183,8 @@ public:
 
         if (output_.read.get() >= 0) {
             outcome.out = ReadAll(output_.read.get());
-        } else if (output_file_.get() >= 0 && ::lseek(output_file_.get(), 0, SEEK_SET) == 0) {
+        } else if (output_file_.get() >= 0) {
+            ASSERT_EQ(::lseek(output_file_.get(), 0, SEEK_SET), 0) << std::strerror(errno);
             outcome.out = ReadAll(output_file_.get());
         }
         outcome.err = ReadAll(error_.read.get());
@@ -205,6 +206,7 @@ private:
     Pipe output_;
     Pipe error_;
     Fd input_device_;
+    Fd output_device_;
     Fd output_file_;
 };
 
