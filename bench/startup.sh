@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Measures what one run of song-demo costs, static and dynamic, beside /bin/true and the floor: a
-# static C program making the same two writes. Programs run in this shell's environment, as a
+# Measures what one run of song-demo costs, built three ways (static with libstdc++, static with
+# libc++, dynamic), beside /bin/true and the floor: a static C program making the same two writes. Programs run in this shell's environment, as a
 # user's would. glibc's start-up reads the whole environment, so instructions are also counted with
 # an empty one, which leaves each program's own cost.
 #
 #   bench/startup.sh [RUNS]     RUNS: runs behind each median wall time (default 2000)
 set -euo pipefail
+shopt -s inherit_errexit
 
 runs=${1:-2000}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 missing=()
-for tool in cc cmake ninja valgrind strace; do
+for tool in cc cmake ninja valgrind strace clang++-19; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [ -x /usr/bin/time ] || missing+=("/usr/bin/time (Debian package: time)")
@@ -24,7 +25,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cd "$root"
-for preset in release dynamic; do
+for preset in release libcxx dynamic; do
     { cmake --preset "$preset" && cmake --build --preset "$preset" --target song-demo; } >"$work/build.log" 2>&1 ||
         { cat "$work/build.log" >&2; exit 1; }
 done
@@ -43,13 +44,19 @@ stdout_writes() {
     strace -qq -e trace=write -o "$work/trace" "$1" >/dev/null && { grep -c '^write(1,' "$work/trace" || true; }
 }
 
-names=("song-demo, static" "song-demo, dynamic" "/bin/true" "floor: static C, two writes")
-programs=("build/release/song-demo" "build/dynamic/song-demo" "/bin/true" "$work/floor")
+names=("song-demo, static" "song-demo, static libc++" "song-demo, dynamic" "/bin/true"
+       "floor: static C, two writes")
+programs=("build/release/song-demo" "build/libcxx/song-demo" "build/dynamic/song-demo" "/bin/true" "$work/floor")
 for i in "${!programs[@]}"; do
     program=${programs[$i]}
-    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "${names[$i]}" "$(instructions "$program")" \
-        "$(instructions env -i "$program")" "$(peak_kib "$program")" \
-        "$("$work/median_wall_time" "$runs" "$program")" "$(stdout_writes "$program")"
+    # One measurement a line, so that a failing tool stops the script rather than leave a blank.
+    in_environment=$(instructions "$program")
+    in_empty_environment=$(instructions env -i "$program")
+    kib=$(peak_kib "$program")
+    micros=$("$work/median_wall_time" "$runs" "$program")
+    writes=$(stdout_writes "$program")
+    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "${names[$i]}" "$in_environment" "$in_empty_environment" "$kib" \
+        "$micros" "$writes"
 done >"$work/table"
 
 echo "Ratios are to the floor. Wall time is the median of $runs runs, from spawn to reaped."

@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -67,12 +68,13 @@ std::string ReadAll(int fd) {
     return all;
 }
 
-enum class Input { kPendingData, kClosed, kEndless };
-enum class Output { kPipe, kFile, kFull, kClosed, kReaderGone };
-enum class Sigpipe { kDefault, kIgnored };
+enum class Input : std::uint8_t { kPendingData, kClosed, kEndless };
+enum class Output : std::uint8_t { kPipe, kFile, kFull, kClosed, kReaderGone };
+enum class Sigpipe : std::uint8_t { kDefault, kIgnored };
 
 struct Launch {
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments{};  // NOLINT(readability-redundant-member-init): Clang warns when a
+                                           // designated initializer leaves out a field without one.
     bool empty_environment = false;
     Input input = Input::kPendingData;
     Output output = Output::kPipe;
