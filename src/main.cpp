@@ -1,4 +1,7 @@
+#include <array>
 #include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -7,7 +10,11 @@
 
 namespace {
 
-// Tells the user that the output is incomplete. `error` is the errno of the failed write, 0 if it was lost.
+// The largest write a pipe keeps whole: any line up to this size leaves in one write, so lines from
+// runs that share a pipe or a log never interleave.
+constexpr std::size_t kOutputBufferSize = 4096;
+
+// Tells the user that the output is incomplete. `error` is the errno of the failure, 0 if it was lost.
 void ReportWriteError(int error) {
     std::string message = "song-demo: write error";
     if (error != 0) {
@@ -21,6 +28,12 @@ void ReportWriteError(int error) {
 }  // namespace
 
 int main() {
+    // std::cout writes through stdout. Left to itself, the C library sizes stdout's buffer from the
+    // file and allocates it on first use; a small size splits lines, and a failed allocation leaves
+    // stdout unbuffered, a write per piece. A fixed buffer of our own does neither.
+    static std::array<char, kOutputBufferSize> output_buffer;
+    std::setvbuf(stdout, output_buffer.data(), _IOFBF, output_buffer.size());
+
     // Cleared so that a value left over from start-up is never reported as the write's error.
     errno = 0;
 
@@ -34,6 +47,14 @@ int main() {
 
     // A failed write leaves std::cout bad; once bad, nothing more is written to it.
     if (!std::cout) {
+        ReportWriteError(errno);
+        return 1;
+    }
+    // Some file systems report a failed write only when the file is closed, so close it here and
+    // check, rather than leave that to the exit. std::cout lets go of stdout first, so that the flush
+    // at exit finds no stream to write to.
+    std::cout.rdbuf(nullptr);
+    if (std::fclose(stdout) != 0) {
         ReportWriteError(errno);
         return 1;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,6 +25,8 @@ namespace {
 constexpr std::string_view kDemoOutput =
     "Stairway to Heaven by Led Zeppelin recorded in 1973\n"
     " by Led Zeppelin recorded in 0\n";
+
+constexpr std::string_view kFirstLine = kDemoOutput.substr(0, kDemoOutput.find('\n') + 1);
 
 constexpr std::string_view kPendingInput = "input that must stay unread\n";
 
@@ -68,9 +73,42 @@ std::string ReadAll(int fd) {
     return all;
 }
 
+// A file in the tests' temporary directory, open for reading and writing, removed with this object.
+class TempFile {
+public:
+    TempFile() = default;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile() {
+        if (created()) {
+            ::unlink(path_.c_str());
+        }
+    }
+
+    void Create(const char* prefix) {
+        path_ = ::testing::TempDir() + prefix + "-XXXXXX";
+        fd_.Reset(::mkostemp(path_.data(), O_CLOEXEC));
+        ASSERT_TRUE(created()) << path_ << ": " << std::strerror(errno);
+    }
+    [[nodiscard]] bool created() const { return fd_.get() >= 0; }
+    [[nodiscard]] const std::string& path() const { return path_; }
+    [[nodiscard]] int fd() const { return fd_.get(); }
+    void ReadFromStart(std::string& all) const {
+        ASSERT_EQ(::lseek(fd_.get(), 0, SEEK_SET), 0) << std::strerror(errno);
+        all = ReadAll(fd_.get());
+    }
+
+private:
+    std::string path_;
+    Fd fd_;
+};
+
 enum class Input : std::uint8_t { kPendingData, kClosed, kEndless };
-enum class Output : std::uint8_t { kPipe, kFile, kFull, kClosed, kReaderGone };
+// kFirstLineFits: a file that may grow to the first line and no further, with SIGXFSZ ignored.
+enum class Output : std::uint8_t { kPipe, kFile, kFirstLineFits, kFull, kClosed, kReaderGone };
 enum class Sigpipe : std::uint8_t { kDefault, kIgnored };
+// Runs under strace, which counts the writes to standard output and can fail a system call on purpose.
+enum class Trace : std::uint8_t { kOff, kCountWrites, kFailSecondWrite, kFailClose };
 
 struct Launch {
     std::vector<std::string> arguments{};  // NOLINT(readability-redundant-member-init): Clang warns when a
@@ -79,6 +117,9 @@ struct Launch {
     Input input = Input::kPendingData;
     Output output = Output::kPipe;
     Sigpipe sigpipe = Sigpipe::kDefault;
+    Trace trace = Trace::kOff;
+    // Every allocation of a stream buffer's size fails, as it may when memory is short.
+    bool short_of_memory = false;
 };
 
 struct Outcome {
@@ -86,7 +127,69 @@ struct Outcome {
     std::string out;
     std::string err;
     int unread_input = 0;
+    std::optional<int> stdout_writes;  // counted when traced
 };
+
+#ifdef STRACE_PATH
+constexpr const char* kStrace = STRACE_PATH;
+#else
+constexpr const char* kStrace = nullptr;
+#endif
+
+// Why this machine or build cannot run `launch` as it asks, if it cannot.
+std::optional<std::string> ReasonToSkip(const Launch& launch) {
+    if (launch.trace != Trace::kOff && kStrace == nullptr) {
+        return "needs strace, which is missing or cannot run under memcheck";
+    }
+    if (launch.short_of_memory && !PRELOAD_REACHES_SONG_DEMO) {
+        return "needs a song-demo that LD_PRELOAD reaches: dynamic, with no sanitizer or valgrind";
+    }
+    return std::nullopt;
+}
+
+// strace's arguments before the traced command. Its trace goes to `trace_file`, never to the
+// standard error that the tests compare, and covers close as well as write: strace tampers only
+// with the calls that it traces. Given an `output_file`, it traces only calls on that file, so that
+// the loader's and the runtime's own calls are neither counted nor failed.
+std::vector<std::string> StraceArguments(const Launch& launch, const TempFile& trace_file,
+                                         const TempFile& output_file) {
+    std::vector<std::string> arguments = {
+        kStrace, "-f", "-qq", "-o", trace_file.path(), "-e", "trace=write,close"};
+    if (output_file.created()) {
+        arguments.insert(arguments.end(), {"-P", output_file.path()});
+    }
+    // LeakSanitizer cannot work under ptrace; the rest of AddressSanitizer can.
+    const char* asan_options = std::getenv("ASAN_OPTIONS");
+    arguments.insert(arguments.end(),
+                     {"-E", std::string("ASAN_OPTIONS=") + (asan_options != nullptr ? asan_options : "") +
+                                ":detect_leaks=0"});
+    switch (launch.trace) {
+        case Trace::kOff:
+        case Trace::kCountWrites:
+            break;
+        case Trace::kFailSecondWrite:
+            arguments.insert(arguments.end(), {"-e", "inject=write:error=EIO:when=2"});
+            break;
+        case Trace::kFailClose:
+            arguments.insert(arguments.end(), {"-e", "inject=close:error=EIO"});
+            break;
+    }
+    if (launch.short_of_memory) {
+        arguments.insert(arguments.end(), {"-E", "LD_PRELOAD=" BUFFER_ALLOCATION_FAILURE_PATH});
+    }
+    arguments.emplace_back("--");
+    return arguments;
+}
+
+int CountStdoutWrites(std::string_view trace) {
+    constexpr std::string_view kStdoutWrite = "write(1, ";
+    int writes = 0;
+    for (auto at = trace.find(kStdoutWrite); at != std::string_view::npos;
+         at = trace.find(kStdoutWrite, at + 1)) {
+        ++writes;
+    }
+    return writes;
+}
 
 // One run of song-demo: the child's standard streams and signal state as posix_spawn sets them up, and
 // the parent's ends of those streams, kept open until the child has ended.
@@ -131,13 +234,13 @@ public:
                 }
                 posix_spawn_file_actions_adddup2(&actions_, output_.write.get(), STDOUT_FILENO);
                 break;
-            case Output::kFile: {
-                // Unlinked at once: the file lives as long as this run holds it open.
-                std::string path = ::testing::TempDir() + "song-demo-output-XXXXXX";
-                output_file_.Reset(::mkostemp(path.data(), O_CLOEXEC));
-                ASSERT_GE(output_file_.get(), 0) << path << ": " << std::strerror(errno);
-                ::unlink(path.c_str());
-                posix_spawn_file_actions_adddup2(&actions_, output_file_.get(), STDOUT_FILENO);
+            case Output::kFile:
+            case Output::kFirstLineFits: {
+                ASSERT_NO_FATAL_FAILURE(output_file_.Create("song-demo-output"));
+                posix_spawn_file_actions_adddup2(&actions_, output_file_.fd(), STDOUT_FILENO);
+                if (output == Output::kFirstLineFits) {
+                    file_size_limit_ = kFirstLine.size();
+                }
                 break;
             }
             case Output::kFull:
@@ -162,11 +265,21 @@ public:
         posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     }
 
-    void SpawnAndWait(std::vector<std::string> arguments, bool empty_environment, Outcome& outcome) {
+    void SpawnAndWait(const Launch& launch, Outcome& outcome) {
         OpenPipe(error_);
         posix_spawn_file_actions_adddup2(&actions_, error_.write.get(), STDERR_FILENO);
 
-        arguments.insert(arguments.begin(), "song-demo");
+        const bool traced = launch.trace != Trace::kOff;
+        std::vector<std::string> arguments;
+        TempFile trace_file;
+        if (traced) {
+            ASSERT_NO_FATAL_FAILURE(trace_file.Create("song-demo-trace"));
+            arguments = StraceArguments(launch, trace_file, output_file_);
+            arguments.emplace_back(SONG_DEMO_PATH);
+        } else {
+            arguments.emplace_back("song-demo");
+        }
+        arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
         std::vector<char*> argv;
         argv.reserve(arguments.size() + 1);
         for (std::string& argument : arguments) {
@@ -175,19 +288,32 @@ public:
         argv.push_back(nullptr);
         std::array<char*, 1> no_environment{nullptr};
 
+        // The child keeps the file size limit it starts with; this process has it only for the spawn.
+        rlimit file_size{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &file_size), 0) << std::strerror(errno);
+        if (file_size_limit_) {
+            const rlimit lowered{.rlim_cur = *file_size_limit_, .rlim_max = file_size.rlim_max};
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0) << std::strerror(errno);
+        }
+        const char* program = traced ? kStrace : SONG_DEMO_PATH;
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, SONG_DEMO_PATH, &actions_, &attributes_, argv.data(),
-                                        empty_environment ? no_environment.data() : environ);
-        ASSERT_EQ(spawned, 0) << SONG_DEMO_PATH << ": " << std::strerror(spawned);
+        const int spawned = posix_spawn(&pid, program, &actions_, &attributes_, argv.data(),
+                                        launch.empty_environment ? no_environment.data() : environ);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &file_size), 0) << std::strerror(errno);
+        ASSERT_EQ(spawned, 0) << program << ": " << std::strerror(spawned);
         output_.write.Reset();
         error_.write.Reset();
         ASSERT_EQ(::waitpid(pid, &outcome.wait_status, 0), pid) << std::strerror(errno);
 
         if (output_.read.get() >= 0) {
             outcome.out = ReadAll(output_.read.get());
-        } else if (output_file_.get() >= 0) {
-            ASSERT_EQ(::lseek(output_file_.get(), 0, SEEK_SET), 0) << std::strerror(errno);
-            outcome.out = ReadAll(output_file_.get());
+        } else if (output_file_.created()) {
+            ASSERT_NO_FATAL_FAILURE(output_file_.ReadFromStart(outcome.out));
+        }
+        if (traced) {
+            std::string trace;
+            ASSERT_NO_FATAL_FAILURE(trace_file.ReadFromStart(trace));
+            outcome.stdout_writes = CountStdoutWrites(trace);
         }
         outcome.err = ReadAll(error_.read.get());
         if (input_.read.get() >= 0) {
@@ -209,7 +335,8 @@ private:
     Pipe error_;
     Fd input_device_;
     Fd output_device_;
-    Fd output_file_;
+    TempFile output_file_;
+    std::optional<rlim_t> file_size_limit_;
 };
 
 // Starts song-demo as `launch` describes, waits for it and collects what it left behind.
@@ -218,7 +345,7 @@ void RunSongDemo(const Launch& launch, Outcome& outcome) {
     ASSERT_NO_FATAL_FAILURE(run.GiveInput(launch.input));
     ASSERT_NO_FATAL_FAILURE(run.GiveOutput(launch.output));
     run.GiveSigpipe(launch.sigpipe);
-    ASSERT_NO_FATAL_FAILURE(run.SpawnAndWait(launch.arguments, launch.empty_environment, outcome));
+    ASSERT_NO_FATAL_FAILURE(run.SpawnAndWait(launch, outcome));
 }
 
 struct LaunchCase {
@@ -229,16 +356,24 @@ struct LaunchCase {
     friend void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.name; }
 };
 
-// This process ignores SIGPIPE, so that a child's gone reader never ends the test run itself.
+// This process ignores SIGPIPE, so that a child's gone reader never ends the test run itself, and
+// SIGXFSZ, so that a child over its file size limit gets an error rather than a signal: children
+// inherit both, and each run then sets its own SIGPIPE.
 class SongDemoTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ::signal(SIGPIPE, SIG_IGN); }
+    static void SetUpTestSuite() {
+        ::signal(SIGPIPE, SIG_IGN);
+        ::signal(SIGXFSZ, SIG_IGN);
+    }
 };
 
 class SongDemoRunTest : public SongDemoTest, public ::testing::WithParamInterface<LaunchCase> {};
 
 TEST_P(SongDemoRunTest, WritesTheTwoLinesAndExitsZero) {
     const Launch& launch = GetParam().launch;
+    if (const auto reason = ReasonToSkip(launch)) {
+        GTEST_SKIP() << *reason;
+    }
     Outcome outcome;
     ASSERT_NO_FATAL_FAILURE(RunSongDemo(launch, outcome));
 
@@ -248,6 +383,9 @@ TEST_P(SongDemoRunTest, WritesTheTwoLinesAndExitsZero) {
     EXPECT_EQ(outcome.err, "");
     if (launch.input == Input::kPendingData) {
         EXPECT_EQ(outcome.unread_input, static_cast<int>(kPendingInput.size())) << "standard input was read";
+    }
+    if (outcome.stdout_writes) {
+        EXPECT_EQ(*outcome.stdout_writes, 2) << "each line must leave in a single write";
     }
 }
 
@@ -260,12 +398,15 @@ INSTANTIATE_TEST_SUITE_P(
                       LaunchCase{"ClosedInput", {.input = Input::kClosed}},
                       LaunchCase{"EndlessInput", {.input = Input::kEndless}},
                       LaunchCase{"OutputToFile", {.output = Output::kFile}},
-                      LaunchCase{"SigpipeIgnored", {.sigpipe = Sigpipe::kIgnored}}),
+                      LaunchCase{"SigpipeIgnored", {.sigpipe = Sigpipe::kIgnored}},
+                      LaunchCase{"OneWritePerLine", {.trace = Trace::kCountWrites}},
+                      LaunchCase{"ShortOfMemory", {.trace = Trace::kCountWrites, .short_of_memory = true}}),
     [](const ::testing::TestParamInfo<LaunchCase>& info) { return std::string(info.param.name); });
 
 struct WriteErrorCase {
     const char* name;
-    Output output;
+    Launch launch;
+    std::string_view out;  // what standard output holds afterwards
     std::string_view diagnostic;
 
     // Names the case in messages, rather than dumping its bytes.
@@ -274,22 +415,46 @@ struct WriteErrorCase {
 
 class SongDemoWriteErrorTest : public SongDemoTest, public ::testing::WithParamInterface<WriteErrorCase> {};
 
-TEST_P(SongDemoWriteErrorTest, ReportsTheErrorAndExitsOne) {
+TEST_P(SongDemoWriteErrorTest, ReportsTheErrorOnceAndExitsOne) {
+    const WriteErrorCase& error_case = GetParam();
+    if (const auto reason = ReasonToSkip(error_case.launch)) {
+        GTEST_SKIP() << *reason;
+    }
     Outcome outcome;
-    ASSERT_NO_FATAL_FAILURE(
-        RunSongDemo({.output = GetParam().output, .sigpipe = Sigpipe::kIgnored}, outcome));
+    ASSERT_NO_FATAL_FAILURE(RunSongDemo(error_case.launch, outcome));
 
     ASSERT_TRUE(WIFEXITED(outcome.wait_status)) << "wait status " << outcome.wait_status;
     EXPECT_EQ(WEXITSTATUS(outcome.wait_status), 1);
-    EXPECT_EQ(outcome.err, GetParam().diagnostic);
+    EXPECT_EQ(outcome.out, error_case.out);
+    EXPECT_EQ(outcome.err, error_case.diagnostic);
+    if (outcome.stdout_writes) {
+        EXPECT_EQ(*outcome.stdout_writes, 2) << "a write after the failure, or a retry of it";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WhenOutputFails, SongDemoWriteErrorTest,
     ::testing::Values(
-        WriteErrorCase{"DeviceFull", Output::kFull, "song-demo: write error: No space left on device\n"},
-        WriteErrorCase{"OutputClosed", Output::kClosed, "song-demo: write error: Bad file descriptor\n"},
-        WriteErrorCase{"ReaderGone", Output::kReaderGone, "song-demo: write error: Broken pipe\n"}),
+        WriteErrorCase{
+            "DeviceFull", {.output = Output::kFull}, "", "song-demo: write error: No space left on device\n"},
+        WriteErrorCase{
+            "OutputClosed", {.output = Output::kClosed}, "", "song-demo: write error: Bad file descriptor\n"},
+        WriteErrorCase{"ReaderGone",
+                       {.output = Output::kReaderGone, .sigpipe = Sigpipe::kIgnored},
+                       "",
+                       "song-demo: write error: Broken pipe\n"},
+        WriteErrorCase{"SecondLineOverFileSizeLimit",
+                       {.output = Output::kFirstLineFits},
+                       kFirstLine,
+                       "song-demo: write error: File too large\n"},
+        WriteErrorCase{"SecondWriteFails",
+                       {.output = Output::kFile, .trace = Trace::kFailSecondWrite},
+                       kFirstLine,
+                       "song-demo: write error: Input/output error\n"},
+        WriteErrorCase{"CloseFails",
+                       {.output = Output::kFile, .trace = Trace::kFailClose},
+                       kDemoOutput,
+                       "song-demo: write error: Input/output error\n"}),
     [](const ::testing::TestParamInfo<WriteErrorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SongDemoTest, GoneReaderEndsTheRunBySigpipe) {
