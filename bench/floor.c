@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The least a program that writes song-demo's two lines can cost: a static C program making the
  * same two write calls and nothing else. */
 #include <unistd.h>

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Runs a program many times, in this environment and with standard output on /dev/null, and
  * prints the median wall time of one run, from spawn to reaped, in microseconds. */
 #include <fcntl.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures what one run of song-demo costs, built three ways (static with libstdc++, static with
 # libc++, dynamic), beside /bin/true and the floor: a static C program making the same two writes. Programs run in this shell's environment, as a
 # user's would. glibc's start-up reads the whole environment, so instructions are also counted with

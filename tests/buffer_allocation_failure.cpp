@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded into song-demo by the tests: every malloc of 1 KiB to 64 KiB fails, as it may when
 // memory is short. That is the size of a stream buffer; smaller and larger requests still succeed,
 // so the strings and the C++ runtime's start-up allocations are unaffected.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built song-demo as a child process and checks the exact bytes it writes and how it ends.
 
 #include <fcntl.h>
