@@ -26,7 +26,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cd "$root"
-for preset in release libcxx dynamic; do
+for preset in release release-libcxx dynamic; do
     { cmake --preset "$preset" && cmake --build --preset "$preset" --target song-demo; } >"$work/build.log" 2>&1 ||
         { cat "$work/build.log" >&2; exit 1; }
 done
@@ -47,7 +47,8 @@ stdout_writes() {
 
 names=("song-demo, static" "song-demo, static libc++" "song-demo, dynamic" "/bin/true"
        "floor: static C, two writes")
-programs=("build/release/song-demo" "build/libcxx/song-demo" "build/dynamic/song-demo" "/bin/true" "$work/floor")
+programs=("build/release/song-demo" "build/release-libcxx/song-demo" "build/dynamic/song-demo" "/bin/true"
+          "$work/floor")
 for i in "${!programs[@]}"; do
     program=${programs[$i]}
     # One measurement a line, so that a failing tool stops the script rather than leave a blank.
