@@ -11,8 +11,9 @@
 
 namespace {
 
-// The largest write a pipe keeps whole: any line up to this size leaves in one write, so lines from
-// runs that share a pipe or a log never interleave.
+// PIPE_BUF on Linux, the largest write that a pipe keeps whole. Every line up to this size leaves in
+// one write, so the lines of runs that share a pipe, or a file that each opens for appending, never
+// interleave.
 constexpr std::size_t kOutputBufferSize = 4096;
 
 // Tells the user that the output is incomplete. `error` is the errno of the failure, 0 if it was lost.
@@ -52,9 +53,10 @@ int main() {
         return 1;
     }
     // Some file systems report a failed write only when the file is closed, so close it here and
-    // check, rather than leave that to the exit. std::cout lets go of stdout first, so that the flush
-    // at exit finds no stream to write to.
+    // check, rather than leave that to the exit. Both standard streams that write through stdout let
+    // go of it first: the stream library flushes them at exit, and stdout is no stream after fclose.
     std::cout.rdbuf(nullptr);
+    std::wcout.rdbuf(nullptr);
     if (std::fclose(stdout) != 0) {
         ReportWriteError(errno);
         return 1;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,11 +104,16 @@ private:
 };
 
 enum class Input : std::uint8_t { kPendingData, kClosed, kEndless };
-// kFirstLineFits: a file that may grow to the first line and no further, with SIGXFSZ ignored.
+// kFirstLineFits: a file that song-demo may grow to its first line and no further.
 enum class Output : std::uint8_t { kPipe, kFile, kFirstLineFits, kFull, kClosed, kReaderGone };
-enum class Sigpipe : std::uint8_t { kDefault, kIgnored };
+// The disposition a signal has when the child starts.
+enum class Disposition : std::uint8_t { kDefault, kIgnored };
 // Runs under strace, which counts the writes to standard output and can fail a system call on purpose.
 enum class Trace : std::uint8_t { kOff, kCountWrites, kFailSecondWrite, kFailClose };
+// A library preloaded into song-demo: one that fails every allocation of a stream buffer's size, as
+// may happen when memory is short, or one that ends the process on any stdio call on stdout after
+// fclose(stdout).
+enum class Preload : std::uint8_t { kNone, kBufferAllocationFailure, kStdoutAfterCloseTrap };
 
 struct Launch {
     std::vector<std::string> arguments{};  // NOLINT(readability-redundant-member-init): Clang warns when a
@@ -117,10 +121,10 @@ struct Launch {
     bool empty_environment = false;
     Input input = Input::kPendingData;
     Output output = Output::kPipe;
-    Sigpipe sigpipe = Sigpipe::kDefault;
+    Disposition sigpipe = Disposition::kDefault;
+    Disposition sigxfsz = Disposition::kIgnored;
     Trace trace = Trace::kOff;
-    // Every allocation of a stream buffer's size fails, as it may when memory is short.
-    bool short_of_memory = false;
+    Preload preload = Preload::kNone;
 };
 
 struct Outcome {
@@ -137,13 +141,34 @@ constexpr const char* kStrace = STRACE_PATH;
 constexpr const char* kStrace = nullptr;
 #endif
 
+#ifdef PRLIMIT_PATH
+constexpr const char* kPrlimit = PRLIMIT_PATH;
+#else
+constexpr const char* kPrlimit = nullptr;
+#endif
+
 // Why this machine or build cannot run `launch` as it asks, if it cannot.
+const char* PreloadPath(Preload preload) {
+    switch (preload) {
+        case Preload::kNone:
+            break;
+        case Preload::kBufferAllocationFailure:
+            return BUFFER_ALLOCATION_FAILURE_PATH;
+        case Preload::kStdoutAfterCloseTrap:
+            return STDOUT_AFTER_CLOSE_TRAP_PATH;
+    }
+    return nullptr;
+}
+
 std::optional<std::string> ReasonToSkip(const Launch& launch) {
     if (launch.trace != Trace::kOff && kStrace == nullptr) {
         return "needs strace, which is missing or cannot run under memcheck";
     }
-    if (launch.short_of_memory && !PRELOAD_REACHES_SONG_DEMO) {
-        return "needs a song-demo that LD_PRELOAD reaches: dynamic, with no sanitizer or valgrind";
+    if (launch.output == Output::kFirstLineFits && kPrlimit == nullptr) {
+        return "needs prlimit, which is missing";
+    }
+    if (launch.preload != Preload::kNone && !PRELOAD_WORKS) {
+        return "needs a preload, which a sanitizer's runtime or valgrind would not let through";
     }
     return std::nullopt;
 }
@@ -175,11 +200,23 @@ std::vector<std::string> StraceArguments(const Launch& launch, const TempFile& t
             arguments.insert(arguments.end(), {"-e", "inject=close:error=EIO"});
             break;
     }
-    if (launch.short_of_memory) {
-        arguments.insert(arguments.end(), {"-E", "LD_PRELOAD=" BUFFER_ALLOCATION_FAILURE_PATH});
+    // Preloaded into the traced program alone, not into strace.
+    if (const char* preload = PreloadPath(launch.preload)) {
+        arguments.insert(arguments.end(), {"-E", std::string("LD_PRELOAD=") + preload});
     }
     arguments.emplace_back("--");
     return arguments;
+}
+
+// argv or envp for `strings`, which must outlive it.
+std::vector<char*> NullTerminated(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (std::string& string : strings) {
+        pointers.push_back(string.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
 int CountStdoutWrites(std::string_view trace) {
@@ -253,16 +290,21 @@ public:
         }
     }
 
-    // The child's SIGPIPE is set here, not inherited: runners and shells differ in what they pass on.
-    // This process ignores SIGPIPE, and an ignored signal stays ignored across exec.
-    void GiveSigpipe(Sigpipe sigpipe) {
+    // The child's SIGPIPE and SIGXFSZ are set here, not inherited: runners and shells differ in what
+    // they pass on. This process ignores both, and an ignored signal stays ignored across exec.
+    void GiveSignals(Disposition sigpipe, Disposition sigxfsz) {
         sigset_t none;
         sigemptyset(&none);
-        sigset_t sigpipe_only;
-        sigemptyset(&sigpipe_only);
-        sigaddset(&sigpipe_only, SIGPIPE);
+        sigset_t to_default;
+        sigemptyset(&to_default);
+        if (sigpipe == Disposition::kDefault) {
+            sigaddset(&to_default, SIGPIPE);
+        }
+        if (sigxfsz == Disposition::kDefault) {
+            sigaddset(&to_default, SIGXFSZ);
+        }
         posix_spawnattr_setsigmask(&attributes_, &none);
-        posix_spawnattr_setsigdefault(&attributes_, sigpipe == Sigpipe::kDefault ? &sigpipe_only : &none);
+        posix_spawnattr_setsigdefault(&attributes_, &to_default);
         posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     }
 
@@ -271,36 +313,37 @@ public:
         posix_spawn_file_actions_adddup2(&actions_, error_.write.get(), STDERR_FILENO);
 
         const bool traced = launch.trace != Trace::kOff;
+        const char* const preload = PreloadPath(launch.preload);
+        const char* const song_demo = preload != nullptr ? PRELOADABLE_SONG_DEMO_PATH : SONG_DEMO_PATH;
         std::vector<std::string> arguments;
         TempFile trace_file;
         if (traced) {
             ASSERT_NO_FATAL_FAILURE(trace_file.Create("song-demo-trace"));
             arguments = StraceArguments(launch, trace_file, output_file_);
-            arguments.emplace_back(SONG_DEMO_PATH);
-        } else {
-            arguments.emplace_back("song-demo");
         }
-        arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
-        std::vector<char*> argv;
-        argv.reserve(arguments.size() + 1);
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        std::array<char*, 1> no_environment{nullptr};
-
-        // The child keeps the file size limit it starts with; this process has it only for the spawn.
-        rlimit file_size{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &file_size), 0) << std::strerror(errno);
+        // prlimit lowers the limit for song-demo alone, not for strace, which must write its trace.
         if (file_size_limit_) {
-            const rlimit lowered{.rlim_cur = *file_size_limit_, .rlim_max = file_size.rlim_max};
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0) << std::strerror(errno);
+            arguments.insert(arguments.end(),
+                             {kPrlimit, "--fsize=" + std::to_string(*file_size_limit_), "--"});
         }
-        const char* program = traced ? kStrace : SONG_DEMO_PATH;
+        arguments.emplace_back(arguments.empty() ? "song-demo" : song_demo);
+        arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
+
+        std::vector<std::string> environment;
+        if (!launch.empty_environment) {
+            for (char** variable = environ; *variable != nullptr; ++variable) {
+                environment.emplace_back(*variable);
+            }
+        }
+        if (preload != nullptr && !traced) {
+            environment.push_back(std::string("LD_PRELOAD=") + preload);
+        }
+        std::vector<char*> argv = NullTerminated(arguments);
+        std::vector<char*> envp = NullTerminated(environment);
+
+        const char* program = traced ? kStrace : file_size_limit_ ? kPrlimit : song_demo;
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program, &actions_, &attributes_, argv.data(),
-                                        launch.empty_environment ? no_environment.data() : environ);
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &file_size), 0) << std::strerror(errno);
+        const int spawned = posix_spawn(&pid, program, &actions_, &attributes_, argv.data(), envp.data());
         ASSERT_EQ(spawned, 0) << program << ": " << std::strerror(spawned);
         output_.write.Reset();
         error_.write.Reset();
@@ -337,7 +380,7 @@ private:
     Fd input_device_;
     Fd output_device_;
     TempFile output_file_;
-    std::optional<rlim_t> file_size_limit_;
+    std::optional<std::size_t> file_size_limit_;
 };
 
 // Starts song-demo as `launch` describes, waits for it and collects what it left behind.
@@ -345,7 +388,7 @@ void RunSongDemo(const Launch& launch, Outcome& outcome) {
     SongDemoRun run;
     ASSERT_NO_FATAL_FAILURE(run.GiveInput(launch.input));
     ASSERT_NO_FATAL_FAILURE(run.GiveOutput(launch.output));
-    run.GiveSigpipe(launch.sigpipe);
+    run.GiveSignals(launch.sigpipe, launch.sigxfsz);
     ASSERT_NO_FATAL_FAILURE(run.SpawnAndWait(launch, outcome));
 }
 
@@ -358,8 +401,7 @@ struct LaunchCase {
 };
 
 // This process ignores SIGPIPE, so that a child's gone reader never ends the test run itself, and
-// SIGXFSZ, so that a child over its file size limit gets an error rather than a signal: children
-// inherit both, and each run then sets its own SIGPIPE.
+// SIGXFSZ: children inherit both as ignored, and each run puts back the default where it asks to.
 class SongDemoTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -392,16 +434,18 @@ TEST_P(SongDemoRunTest, WritesTheTwoLinesAndExitsZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     WhateverItIsGiven, SongDemoRunTest,
-    ::testing::Values(LaunchCase{"Plain", {}},
-                      LaunchCase{"Arguments",
-                                 {.arguments = {"--help", "-v", "", "two words", "/etc/passwd"}}},
-                      LaunchCase{"EmptyEnvironment", {.empty_environment = true}},
-                      LaunchCase{"ClosedInput", {.input = Input::kClosed}},
-                      LaunchCase{"EndlessInput", {.input = Input::kEndless}},
-                      LaunchCase{"OutputToFile", {.output = Output::kFile}},
-                      LaunchCase{"SigpipeIgnored", {.sigpipe = Sigpipe::kIgnored}},
-                      LaunchCase{"OneWritePerLine", {.trace = Trace::kCountWrites}},
-                      LaunchCase{"ShortOfMemory", {.trace = Trace::kCountWrites, .short_of_memory = true}}),
+    ::testing::Values(
+        LaunchCase{"Plain", {}},
+        LaunchCase{"Arguments", {.arguments = {"--help", "-v", "", "two words", "/etc/passwd"}}},
+        LaunchCase{"EmptyEnvironment", {.empty_environment = true}},
+        LaunchCase{"ClosedInput", {.input = Input::kClosed}},
+        LaunchCase{"EndlessInput", {.input = Input::kEndless}},
+        LaunchCase{"OutputToFile", {.output = Output::kFile}},
+        LaunchCase{"SigpipeIgnored", {.sigpipe = Disposition::kIgnored}},
+        LaunchCase{"OneWritePerLine", {.trace = Trace::kCountWrites}},
+        LaunchCase{"ShortOfMemory",
+                   {.trace = Trace::kCountWrites, .preload = Preload::kBufferAllocationFailure}},
+        LaunchCase{"NoStdioOnClosedOutput", {.preload = Preload::kStdoutAfterCloseTrap}}),
     [](const ::testing::TestParamInfo<LaunchCase>& info) { return std::string(info.param.name); });
 
 struct WriteErrorCase {
@@ -409,6 +453,7 @@ struct WriteErrorCase {
     Launch launch;
     std::string_view out;  // what standard output holds afterwards
     std::string_view diagnostic;
+    int stdout_writes;  // the failed write included: none is made after it, none is retried
 
     // Names the case in messages, rather than dumping its bytes.
     friend void PrintTo(const WriteErrorCase& c, std::ostream* os) { *os << c.name; }
@@ -418,54 +463,94 @@ class SongDemoWriteErrorTest : public SongDemoTest, public ::testing::WithParamI
 
 TEST_P(SongDemoWriteErrorTest, ReportsTheErrorOnceAndExitsOne) {
     const WriteErrorCase& error_case = GetParam();
-    if (const auto reason = ReasonToSkip(error_case.launch)) {
+    Launch launch = error_case.launch;
+    if (const auto reason = ReasonToSkip(launch)) {
         GTEST_SKIP() << *reason;
     }
+    // Writes are counted wherever strace can run.
+    if (launch.trace == Trace::kOff && !ReasonToSkip({.trace = Trace::kCountWrites})) {
+        launch.trace = Trace::kCountWrites;
+    }
     Outcome outcome;
-    ASSERT_NO_FATAL_FAILURE(RunSongDemo(error_case.launch, outcome));
+    ASSERT_NO_FATAL_FAILURE(RunSongDemo(launch, outcome));
 
     ASSERT_TRUE(WIFEXITED(outcome.wait_status)) << "wait status " << outcome.wait_status;
     EXPECT_EQ(WEXITSTATUS(outcome.wait_status), 1);
     EXPECT_EQ(outcome.out, error_case.out);
     EXPECT_EQ(outcome.err, error_case.diagnostic);
     if (outcome.stdout_writes) {
-        EXPECT_EQ(*outcome.stdout_writes, 2) << "a write after the failure, or a retry of it";
+        EXPECT_EQ(*outcome.stdout_writes, error_case.stdout_writes) << "writes to standard output";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WhenOutputFails, SongDemoWriteErrorTest,
-    ::testing::Values(
-        WriteErrorCase{
-            "DeviceFull", {.output = Output::kFull}, "", "song-demo: write error: No space left on device\n"},
-        WriteErrorCase{
-            "OutputClosed", {.output = Output::kClosed}, "", "song-demo: write error: Bad file descriptor\n"},
-        WriteErrorCase{"ReaderGone",
-                       {.output = Output::kReaderGone, .sigpipe = Sigpipe::kIgnored},
-                       "",
-                       "song-demo: write error: Broken pipe\n"},
-        WriteErrorCase{"SecondLineOverFileSizeLimit",
-                       {.output = Output::kFirstLineFits},
-                       kFirstLine,
-                       "song-demo: write error: File too large\n"},
-        WriteErrorCase{"SecondWriteFails",
-                       {.output = Output::kFile, .trace = Trace::kFailSecondWrite},
-                       kFirstLine,
-                       "song-demo: write error: Input/output error\n"},
-        WriteErrorCase{"CloseFails",
-                       {.output = Output::kFile, .trace = Trace::kFailClose},
-                       kDemoOutput,
-                       "song-demo: write error: Input/output error\n"}),
+    ::testing::Values(WriteErrorCase{"DeviceFull",
+                                     {.output = Output::kFull},
+                                     "",
+                                     "song-demo: write error: No space left on device\n",
+                                     1},
+                      WriteErrorCase{"OutputClosed",
+                                     {.output = Output::kClosed},
+                                     "",
+                                     "song-demo: write error: Bad file descriptor\n",
+                                     1},
+                      WriteErrorCase{"ReaderGone",
+                                     {.output = Output::kReaderGone, .sigpipe = Disposition::kIgnored},
+                                     "",
+                                     "song-demo: write error: Broken pipe\n",
+                                     1},
+                      WriteErrorCase{"SecondLineOverFileSizeLimit",
+                                     {.output = Output::kFirstLineFits},
+                                     kFirstLine,
+                                     "song-demo: write error: File too large\n",
+                                     2},
+                      WriteErrorCase{"SecondWriteFails",
+                                     {.output = Output::kFile, .trace = Trace::kFailSecondWrite},
+                                     kFirstLine,
+                                     "song-demo: write error: Input/output error\n",
+                                     2},
+                      WriteErrorCase{"CloseFails",
+                                     {.output = Output::kFile, .trace = Trace::kFailClose},
+                                     kDemoOutput,
+                                     "song-demo: write error: Input/output error\n",
+                                     2}),
     [](const ::testing::TestParamInfo<WriteErrorCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SongDemoTest, GoneReaderEndsTheRunBySigpipe) {
+struct SignalCase {
+    const char* name;
+    Launch launch;
+    int signal;
+    std::string_view out;  // what standard output holds afterwards
+
+    // Names the case in messages, rather than dumping its bytes.
+    friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SongDemoSignalTest : public SongDemoTest, public ::testing::WithParamInterface<SignalCase> {};
+
+// With the signal at its default disposition, the kernel ends the run before the write can fail.
+TEST_P(SongDemoSignalTest, EndsByTheSignalSilently) {
+    const SignalCase& signal_case = GetParam();
+    if (const auto reason = ReasonToSkip(signal_case.launch)) {
+        GTEST_SKIP() << *reason;
+    }
     Outcome outcome;
-    ASSERT_NO_FATAL_FAILURE(
-        RunSongDemo({.output = Output::kReaderGone, .sigpipe = Sigpipe::kDefault}, outcome));
+    ASSERT_NO_FATAL_FAILURE(RunSongDemo(signal_case.launch, outcome));
 
     ASSERT_TRUE(WIFSIGNALED(outcome.wait_status)) << "wait status " << outcome.wait_status;
-    EXPECT_EQ(WTERMSIG(outcome.wait_status), SIGPIPE);
+    EXPECT_EQ(WTERMSIG(outcome.wait_status), signal_case.signal);
+    EXPECT_EQ(outcome.out, signal_case.out);
     EXPECT_EQ(outcome.err, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WhenOutputFails, SongDemoSignalTest,
+    ::testing::Values(SignalCase{"ReaderGone", {.output = Output::kReaderGone}, SIGPIPE, ""},
+                      SignalCase{"SecondLineOverFileSizeLimit",
+                                 {.output = Output::kFirstLineFits, .sigxfsz = Disposition::kDefault},
+                                 SIGXFSZ,
+                                 kFirstLine}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
