@@ -30,8 +30,23 @@ configure_file(packaging/copyright.in ${SONG_DEMO_DOC_DIR}/copyright @ONLY)
 
 install(FILES ${SONG_DEMO_DOC_DIR}/song-demo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${SONG_DEMO_DOC_DIR}/copyright ${SONG_DEMO_DOC_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The lintian override is for the Debian package alone: outside every install but that of its own
+# component, which the DEB generator adds (cmake/CPackProjectConfig.cmake).
 install(FILES packaging/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME song-demo)
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME song-demo
+        COMPONENT debian EXCLUDE_FROM_ALL)
+set(CPACK_INSTALL_CMAKE_PROJECTS ${PROJECT_BINARY_DIR} ${PROJECT_NAME} ALL /)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake)
+
+# A stripped ELF song-demo keeps the compilers' .comment notes, which nothing reads at run time.
+if(CMAKE_OBJCOPY AND CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:song-demo>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endif()
 
 set(CPACK_PACKAGE_VENDOR "The song-demo authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show a song record, handled by value, as two summary lines")
@@ -47,6 +62,13 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)
+# The source package holds what the repository does: no Git metadata, no build tree.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "")
+foreach(path IN ITEMS ${PROJECT_SOURCE_DIR}/.git ${PROJECT_SOURCE_DIR}/build ${PROJECT_BINARY_DIR})
+  string(REGEX REPLACE "([][.^$|()*+?{}\\])" "\\\\\\1" path_regex "${path}")
+  list(APPEND CPACK_SOURCE_IGNORE_FILES "^${path_regex}/")
+endforeach()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "song_demo_command.h"
+
 namespace {
 
 constexpr std::string_view kDemoOutput =
@@ -134,6 +136,9 @@ struct Outcome {
     int unread_input = 0;
     std::optional<int> stdout_writes;  // counted when traced
 };
+
+// song-demo's path, after the launcher that runs it where this machine cannot, if there is one.
+constexpr std::array kSongDemoCommand{SONG_DEMO_COMMAND};
 
 #ifdef STRACE_PATH
 constexpr const char* kStrace = STRACE_PATH;
@@ -314,7 +319,6 @@ public:
 
         const bool traced = launch.trace != Trace::kOff;
         const char* const preload = PreloadPath(launch.preload);
-        const char* const song_demo = preload != nullptr ? PRELOADABLE_SONG_DEMO_PATH : SONG_DEMO_PATH;
         std::vector<std::string> arguments;
         TempFile trace_file;
         if (traced) {
@@ -326,7 +330,16 @@ public:
             arguments.insert(arguments.end(),
                              {kPrlimit, "--fsize=" + std::to_string(*file_size_limit_), "--"});
         }
-        arguments.emplace_back(arguments.empty() ? "song-demo" : song_demo);
+        if (preload != nullptr) {
+            arguments.emplace_back(PRELOADABLE_SONG_DEMO_PATH);
+        } else {
+            arguments.insert(arguments.end(), kSongDemoCommand.begin(), kSongDemoCommand.end());
+        }
+        // The program to start, before argv[0] is given the name that a shell would give it.
+        const std::string program = arguments.front();
+        if (arguments.size() == 1) {
+            arguments.front() = "song-demo";
+        }
         arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
 
         std::vector<std::string> environment;
@@ -341,9 +354,9 @@ public:
         std::vector<char*> argv = NullTerminated(arguments);
         std::vector<char*> envp = NullTerminated(environment);
 
-        const char* program = traced ? kStrace : file_size_limit_ ? kPrlimit : song_demo;
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program, &actions_, &attributes_, argv.data(), envp.data());
+        const int spawned =
+            posix_spawn(&pid, program.c_str(), &actions_, &attributes_, argv.data(), envp.data());
         ASSERT_EQ(spawned, 0) << program << ": " << std::strerror(spawned);
         output_.write.Reset();
         error_.write.Reset();

@@ -1,0 +1,68 @@
+# SPDX-License-Identifier: MIT
+# What the test scripts share: the command that they were given after "--" on their own command line,
+# and checks of how song-demo ends and of the exact bytes that it writes. Bytes are compared as hex,
+# because CMake drops a carriage return before a line feed when it reads a file or a pipe as text.
+#
+# WINDOWS: set where song-demo writes text-mode output, each line ended by CR LF.
+
+if(WINDOWS)
+  set(end_of_line "\r\n")
+else()
+  set(end_of_line "\n")
+endif()
+string(HEX "${end_of_line}" end_of_line_hex)
+
+# The arguments after "--", in <variable>.
+function(command_after_separator variable)
+  set(command "")
+  set(after_separator OFF)
+  math(EXPR last "${CMAKE_ARGC} - 1")
+  foreach(i RANGE ${last})
+    if(after_separator)
+      list(APPEND command "${CMAKE_ARGV${i}}")
+    elseif(CMAKE_ARGV${i} STREQUAL "--")
+      set(after_separator ON)
+    endif()
+  endforeach()
+  set(${variable} "${command}" PARENT_SCOPE)
+endfunction()
+
+# Runs <command> with standard output and standard error into files under SCRATCH; sets status, and
+# out_hex and err_hex to what the streams received, in the caller's scope. <output> is where standard
+# output goes: "file" for a file under SCRATCH, or the path of a device.
+macro(run_to output)
+  file(MAKE_DIRECTORY ${SCRATCH})
+  if("${output}" STREQUAL "file")
+    set(out_file ${SCRATCH}/out)
+  else()
+    set(out_file ${output})
+  endif()
+  execute_process(COMMAND ${ARGN} OUTPUT_FILE ${out_file} ERROR_FILE ${SCRATCH}/err RESULT_VARIABLE status)
+  set(out_hex "")
+  if("${output}" STREQUAL "file")
+    file(READ ${out_file} out_hex HEX)
+  endif()
+  file(READ ${SCRATCH}/err err_hex HEX)
+endmacro()
+
+# Fails unless <command> writes exactly song-demo's two lines, nothing on standard error, and exits 0.
+function(expect_demo_output)
+  run_to(file ${ARGN})
+  string(HEX "Stairway to Heaven by Led Zeppelin recorded in 1973${end_of_line}" first)
+  string(HEX " by Led Zeppelin recorded in 0${end_of_line}" second)
+  if(NOT status STREQUAL "0" OR NOT out_hex STREQUAL "${first}${second}" OR NOT err_hex STREQUAL "")
+    message(FATAL_ERROR "${ARGN}\ngave status ${status}\nstandard output, as hex: ${out_hex}\n"
+                        "expected: ${first}${second}\nstandard error, as hex: ${err_hex}")
+  endif()
+endfunction()
+
+# Fails unless <command>, writing to a full device, reports it in one line on standard error,
+# "song-demo: write error: " and a reason, and exits 1.
+function(expect_write_error)
+  run_to(/dev/full ${ARGN})
+  string(HEX "song-demo: write error: " prefix)
+  # Whole bytes, none of them a line feed (0a) or a carriage return (0d), then the end of line.
+  if(NOT status STREQUAL "1" OR NOT err_hex MATCHES "^${prefix}(0[1-9bcef]|[1-9a-f][0-9a-f])+${end_of_line_hex}$")
+    message(FATAL_ERROR "${ARGN} >/dev/full\ngave status ${status}\nstandard error, as hex: ${err_hex}")
+  endif()
+endfunction()
