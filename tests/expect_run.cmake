@@ -1,6 +1,5 @@
 # SPDX-License-Identifier: MIT
-# What the test scripts share: the command that they were given after "--" on their own command line,
-# and checks of how song-demo ends and of the exact bytes that it writes. Bytes are compared as hex,
+# What the test scripts share: checks of how song-demo ends and of the exact bytes that it writes. Bytes are compared as hex,
 # because CMake drops a carriage return before a line feed when it reads a file or a pipe as text.
 #
 # WINDOWS: set where song-demo writes text-mode output, each line ended by CR LF.
@@ -11,21 +10,6 @@ else()
   set(end_of_line "\n")
 endif()
 string(HEX "${end_of_line}" end_of_line_hex)
-
-# The arguments after "--", in <variable>.
-function(command_after_separator variable)
-  set(command "")
-  set(after_separator OFF)
-  math(EXPR last "${CMAKE_ARGC} - 1")
-  foreach(i RANGE ${last})
-    if(after_separator)
-      list(APPEND command "${CMAKE_ARGV${i}}")
-    elseif(CMAKE_ARGV${i} STREQUAL "--")
-      set(after_separator ON)
-    endif()
-  endforeach()
-  set(${variable} "${command}" PARENT_SCOPE)
-endfunction()
 
 # Runs <command> with standard output and standard error into files under SCRATCH; sets status, and
 # out_hex and err_hex to what the streams received, in the caller's scope. <output> is where standard

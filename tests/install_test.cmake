@@ -2,8 +2,8 @@
 # Installs the build into a scratch DESTDIR, stripped as the packages are, and runs the installed
 # song-demo: it must write its two lines and exit 0, with its manual page and documents beside it.
 #
-#   cmake [-DWINDOWS=ON] -DBUILD_DIR=<build tree> -DCONFIG=<configuration> -DPROGRAM=<file name of song-demo>
-#         -DSCRATCH=<scratch directory> -P install_test.cmake -- [<launcher>...]
+#   cmake [-DWINDOWS=ON] [-DLAUNCHER=<command>] -DBUILD_DIR=<build tree> -DCONFIG=<configuration>
+#         -DPROGRAM=<file name of song-demo> -DSCRATCH=<scratch directory> -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/expect_run.cmake)
 
@@ -25,5 +25,4 @@ if(EXISTS ${installed}/share/lintian)
   message(FATAL_ERROR "installed: /usr/share/lintian")
 endif()
 
-command_after_separator(launcher)
-expect_demo_output(${launcher} ${installed}/bin/${PROGRAM})
+expect_demo_output(${LAUNCHER} ${installed}/bin/${PROGRAM})

@@ -173,7 +173,7 @@ std::optional<std::string> ReasonToSkip(const Launch& launch) {
         return "needs prlimit, which is missing";
     }
     if (launch.preload != Preload::kNone && !PRELOAD_WORKS) {
-        return "needs a preload, which a sanitizer's runtime or valgrind would not let through";
+        return "needs a preload, which a sanitizer's runtime, valgrind or an emulator would not let through";
     }
     return std::nullopt;
 }
