@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Measures what one run of song-demo costs, built three ways (static with libstdc++, static with
-# libc++, dynamic), beside /bin/true and the floor: a static C program making the same two writes. Programs run in this shell's environment, as a
-# user's would. glibc's start-up reads the whole environment, so instructions are also counted with
+# Measures what one run of song-demo costs, built four ways (static with libstdc++, static with
+# libc++, dynamic, and the static build's own objects linked as a static PIE), beside /bin/true and
+# the floor: a static C program making the same two writes. Programs run in this shell's
+# environment, as a user's would. glibc's start-up reads the whole environment, so instructions are also counted with
 # an empty one, which leaves each program's own cost.
 #
 #   bench/startup.sh [RUNS]     RUNS: runs behind each median wall time (default 2000)
@@ -13,7 +14,7 @@ runs=${1:-2000}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 missing=()
-for tool in cc cmake ninja valgrind strace clang++-19; do
+for tool in cc c++ cmake ninja valgrind strace clang++-19; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [ -x /usr/bin/time ] || missing+=("/usr/bin/time (Debian package: time)")
@@ -30,6 +31,11 @@ for preset in release release-libcxx dynamic; do
     { cmake --preset "$preset" && cmake --build --preset "$preset" --target song-demo; } >"$work/build.log" 2>&1 ||
         { cat "$work/build.log" >&2; exit 1; }
 done
+# The release build's objects, compiled as position-independent code (Debian's GCC default), linked
+# as a static PIE with the release build's link options.
+c++ -static-pie -fstack-protector-strong -fstack-clash-protection -fcf-protection \
+    -Wl,-z,relro,-z,now,-z,noexecstack,--gc-sections -o "$work/static-pie" \
+    build/release/CMakeFiles/song-demo-objects.dir/src/main.cpp.o build/release/libsong.a
 cc -O2 -static -o "$work/floor" bench/floor.c
 cc -O2 -o "$work/median_wall_time" bench/median_wall_time.c
 
@@ -45,10 +51,10 @@ stdout_writes() {
     strace -qq -e trace=write -o "$work/trace" "$1" >/dev/null && { grep -c '^write(1,' "$work/trace" || true; }
 }
 
-names=("song-demo, static" "song-demo, static libc++" "song-demo, dynamic" "/bin/true"
-       "floor: static C, two writes")
-programs=("build/release/song-demo" "build/release-libcxx/song-demo" "build/dynamic/song-demo" "/bin/true"
-          "$work/floor")
+names=("song-demo, static" "song-demo, static libc++" "song-demo, dynamic" "song-demo, static PIE"
+       "/bin/true" "floor: static C, two writes")
+programs=("build/release/song-demo" "build/release-libcxx/song-demo" "build/dynamic/song-demo"
+          "$work/static-pie" "/bin/true" "$work/floor")
 for i in "${!programs[@]}"; do
     program=${programs[$i]}
     # One measurement a line, so that a failing tool stops the script rather than leave a blank.

@@ -34,6 +34,8 @@ Function* Next(const char* call, FILE* stream) {
 
 }  // namespace
 
+// glibc's declarations name these parameters with reserved identifiers, which this file cannot use.
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
 extern "C" {
 
 int fclose(FILE* stream) {
@@ -66,3 +68,4 @@ int setvbuf(FILE* stream, char* buffer, int mode, size_t size) {
 int fileno(FILE* stream) { return Next<int(FILE*)>("fileno", stream)(stream); }
 int ferror(FILE* stream) { return Next<int(FILE*)>("ferror", stream)(stream); }
 }
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)
