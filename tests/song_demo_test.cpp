@@ -152,7 +152,7 @@ constexpr const char* kPrlimit = PRLIMIT_PATH;
 constexpr const char* kPrlimit = nullptr;
 #endif
 
-// Why this machine or build cannot run `launch` as it asks, if it cannot.
+// The library that `preload` names, or null for none.
 const char* PreloadPath(Preload preload) {
     switch (preload) {
         case Preload::kNone:
@@ -165,6 +165,7 @@ const char* PreloadPath(Preload preload) {
     return nullptr;
 }
 
+// Why this machine or build cannot run `launch` as it asks, if it cannot.
 std::optional<std::string> ReasonToSkip(const Launch& launch) {
     if (launch.trace != Trace::kOff && kStrace == nullptr) {
         return "needs strace, which is missing or cannot run under memcheck";
