@@ -3,8 +3,8 @@
 # Measures what one run of song-demo costs, built four ways (static with libstdc++, static with
 # libc++, dynamic, and the static build's own objects linked as a static PIE), beside /bin/true and
 # the floor: a static C program making the same two writes. Programs run in this shell's
-# environment, as a user's would. glibc's start-up reads the whole environment, so instructions are also counted with
-# an empty one, which leaves each program's own cost.
+# environment, as a user's would. glibc's start-up reads the whole environment, so instructions are
+# also counted with an empty one, which leaves each program's own cost.
 #
 #   bench/startup.sh [RUNS]     RUNS: runs behind each median wall time (default 2000)
 set -euo pipefail

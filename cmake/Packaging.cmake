@@ -66,8 +66,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "")
 foreach(path IN ITEMS ${PROJECT_SOURCE_DIR}/.git ${PROJECT_SOURCE_DIR}/build ${PROJECT_BINARY_DIR})
-  # Escaped twice: once for the regular expression, once more for CPackSourceConfig.cmake's string.
-  string(REGEX REPLACE "([][.^$|()*+?{}\\])" "\\\\\\\\\\1" path_regex "${path}")
+  song_demo_escape_regex(path_regex "${path}")
+  # Its backslashes doubled, as CPack reads the list back from a quoted string in CPackSourceConfig.cmake.
+  string(REPLACE "\\" "\\\\" path_regex "${path_regex}")
   list(APPEND CPACK_SOURCE_IGNORE_FILES "^${path_regex}/")
 endforeach()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

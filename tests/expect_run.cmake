@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-# What the test scripts share: checks of how song-demo ends and of the exact bytes that it writes. Bytes are compared as hex,
-# because CMake drops a carriage return before a line feed when it reads a file or a pipe as text.
+# What the test scripts share: checks of how song-demo ends and of the exact bytes that it writes.
+# Bytes are compared as hex, because CMake drops a carriage return before a line feed when it reads a
+# file or a pipe as text.
 #
 # WINDOWS: set where song-demo writes text-mode output, each line ended by CR LF.
 
@@ -11,27 +12,18 @@ else()
 endif()
 string(HEX "${end_of_line}" end_of_line_hex)
 
-# Runs <command> with standard output and standard error into files under SCRATCH; sets status, and
-# out_hex and err_hex to what the streams received, in the caller's scope. <output> is where standard
-# output goes: "file" for a file under SCRATCH, or the path of a device.
+# Runs <command> with standard output into <output> and standard error into a file under SCRATCH;
+# sets status, and err_hex to what standard error received, in the caller's scope.
 macro(run_to output)
   file(MAKE_DIRECTORY ${SCRATCH})
-  if("${output}" STREQUAL "file")
-    set(out_file ${SCRATCH}/out)
-  else()
-    set(out_file ${output})
-  endif()
-  execute_process(COMMAND ${ARGN} OUTPUT_FILE ${out_file} ERROR_FILE ${SCRATCH}/err RESULT_VARIABLE status)
-  set(out_hex "")
-  if("${output}" STREQUAL "file")
-    file(READ ${out_file} out_hex HEX)
-  endif()
+  execute_process(COMMAND ${ARGN} OUTPUT_FILE ${output} ERROR_FILE ${SCRATCH}/err RESULT_VARIABLE status)
   file(READ ${SCRATCH}/err err_hex HEX)
 endmacro()
 
 # Fails unless <command> writes exactly song-demo's two lines, nothing on standard error, and exits 0.
 function(expect_demo_output)
-  run_to(file ${ARGN})
+  run_to(${SCRATCH}/out ${ARGN})
+  file(READ ${SCRATCH}/out out_hex HEX)
   string(HEX "Stairway to Heaven by Led Zeppelin recorded in 1973${end_of_line}" first)
   string(HEX " by Led Zeppelin recorded in 0${end_of_line}" second)
   if(NOT status STREQUAL "0" OR NOT out_hex STREQUAL "${first}${second}" OR NOT err_hex STREQUAL "")

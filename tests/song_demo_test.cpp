@@ -482,7 +482,7 @@ TEST_P(SongDemoWriteErrorTest, ReportsTheErrorOnceAndExitsOne) {
         GTEST_SKIP() << *reason;
     }
     // Writes are counted wherever strace can run.
-    if (launch.trace == Trace::kOff && !ReasonToSkip({.trace = Trace::kCountWrites})) {
+    if (launch.trace == Trace::kOff && kStrace != nullptr) {
         launch.trace = Trace::kCountWrites;
     }
     Outcome outcome;
