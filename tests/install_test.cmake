@@ -3,7 +3,8 @@
 # song-demo: it must write its two lines and exit 0, with its manual page and documents beside it.
 #
 #   cmake [-DWINDOWS=ON] [-DLAUNCHER=<command>] -DBUILD_DIR=<build tree> -DCONFIG=<configuration>
-#         -DPROGRAM=<file name of song-demo> -DSCRATCH=<scratch directory> -P install_test.cmake
+#         -DPROGRAM=<file name of song-demo> -DDOC_SUFFIX=<.gz, or nothing where gzip was not found>
+#         -DSCRATCH=<scratch directory> -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/expect_run.cmake)
 
@@ -13,8 +14,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --config ${CONFI
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
 set(installed ${SCRATCH}/root/usr)
-foreach(file IN ITEMS bin/${PROGRAM} share/man/man1/song-demo.1.gz share/doc/song-demo/copyright
-                      share/doc/song-demo/changelog.gz)
+foreach(file IN ITEMS bin/${PROGRAM} share/man/man1/song-demo.1${DOC_SUFFIX} share/doc/song-demo/copyright
+                      share/doc/song-demo/changelog${DOC_SUFFIX})
   if(NOT EXISTS ${installed}/${file})
     message(FATAL_ERROR "not installed: /usr/${file}")
   endif()

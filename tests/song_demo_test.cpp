@@ -146,23 +146,45 @@ constexpr const char* kStrace = STRACE_PATH;
 constexpr const char* kStrace = nullptr;
 #endif
 
+// The dynamically linked song-demo that libraries are preloaded into, where this build has any.
+#ifdef PRELOADABLE_SONG_DEMO_PATH
+constexpr const char* kPreloadableSongDemo = PRELOADABLE_SONG_DEMO_PATH;
+#else
+constexpr const char* kPreloadableSongDemo = nullptr;
+#endif
+
 #ifdef PRLIMIT_PATH
 constexpr const char* kPrlimit = PRLIMIT_PATH;
 #else
 constexpr const char* kPrlimit = nullptr;
 #endif
 
-// The library that `preload` names, or null for none.
-const char* PreloadPath(Preload preload) {
+// A library that a run preloads, or why this build has none to preload.
+struct PreloadLibrary {
+    const char* path = nullptr;
+    const char* skip_reason = nullptr;
+};
+
+PreloadLibrary LibraryFor(Preload preload) {
     switch (preload) {
         case Preload::kNone:
             break;
         case Preload::kBufferAllocationFailure:
-            return BUFFER_ALLOCATION_FAILURE_PATH;
+            return {BUFFER_ALLOCATION_FAILURE_PATH, BUFFER_ALLOCATION_FAILURE_SKIP_REASON};
         case Preload::kStdoutAfterCloseTrap:
-            return STDOUT_AFTER_CLOSE_TRAP_PATH;
+            return {STDOUT_AFTER_CLOSE_TRAP_PATH, STDOUT_AFTER_CLOSE_TRAP_SKIP_REASON};
     }
-    return nullptr;
+    return {};
+}
+
+// The directory that holds `library`, and LD_PRELOAD's value for a child that starts there. ld.so
+// splits LD_PRELOAD at every space and colon, so the library is named relative to its own
+// directory: the build tree's path may hold any character.
+std::string PreloadDirectory(std::string_view library) {
+    return std::string(library.substr(0, library.rfind('/') + 1));
+}
+std::string PreloadVariable(std::string_view library) {
+    return "LD_PRELOAD=./" + std::string(library.substr(library.rfind('/') + 1));
 }
 
 // Why this machine or build cannot run `launch` as it asks, if it cannot.
@@ -173,8 +195,8 @@ std::optional<std::string> ReasonToSkip(const Launch& launch) {
     if (launch.output == Output::kFirstLineFits && kPrlimit == nullptr) {
         return "needs prlimit, which is missing";
     }
-    if (launch.preload != Preload::kNone && !PRELOAD_WORKS) {
-        return "needs a preload, which a sanitizer's runtime, valgrind or an emulator would not let through";
+    if (const char* reason = LibraryFor(launch.preload).skip_reason) {
+        return reason;
     }
     return std::nullopt;
 }
@@ -207,8 +229,8 @@ std::vector<std::string> StraceArguments(const Launch& launch, const TempFile& t
             break;
     }
     // Preloaded into the traced program alone, not into strace.
-    if (const char* preload = PreloadPath(launch.preload)) {
-        arguments.insert(arguments.end(), {"-E", std::string("LD_PRELOAD=") + preload});
+    if (const char* preload = LibraryFor(launch.preload).path) {
+        arguments.insert(arguments.end(), {"-E", PreloadVariable(preload)});
     }
     arguments.emplace_back("--");
     return arguments;
@@ -319,7 +341,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions_, error_.write.get(), STDERR_FILENO);
 
         const bool traced = launch.trace != Trace::kOff;
-        const char* const preload = PreloadPath(launch.preload);
+        const char* const preload = LibraryFor(launch.preload).path;
         std::vector<std::string> arguments;
         TempFile trace_file;
         if (traced) {
@@ -332,7 +354,8 @@ public:
                              {kPrlimit, "--fsize=" + std::to_string(*file_size_limit_), "--"});
         }
         if (preload != nullptr) {
-            arguments.emplace_back(PRELOADABLE_SONG_DEMO_PATH);
+            arguments.emplace_back(kPreloadableSongDemo);
+            posix_spawn_file_actions_addchdir_np(&actions_, PreloadDirectory(preload).c_str());
         } else {
             arguments.insert(arguments.end(), kSongDemoCommand.begin(), kSongDemoCommand.end());
         }
@@ -350,7 +373,7 @@ public:
             }
         }
         if (preload != nullptr && !traced) {
-            environment.push_back(std::string("LD_PRELOAD=") + preload);
+            environment.push_back(PreloadVariable(preload));
         }
         std::vector<char*> argv = NullTerminated(arguments);
         std::vector<char*> envp = NullTerminated(environment);
