@@ -12,8 +12,8 @@
 namespace {
 
 // PIPE_BUF on Linux, the largest write that a pipe keeps whole. Every line up to this size leaves in
-// one write, so the lines of runs that share a pipe, or a file that each opens for appending, never
-// interleave.
+// one write, so the lines of runs that share a pipe, or a file on a local file system that each
+// opens for appending, never interleave (O_APPEND is not atomic over NFS).
 constexpr std::size_t kOutputBufferSize = 4096;
 
 // Tells the user that the output is incomplete. `error` is the errno of the failure, 0 if it was lost.

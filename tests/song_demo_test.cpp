@@ -113,8 +113,8 @@ enum class Disposition : std::uint8_t { kDefault, kIgnored };
 // Runs under strace, which counts the writes to standard output and can fail a system call on purpose.
 enum class Trace : std::uint8_t { kOff, kCountWrites, kFailSecondWrite, kFailClose };
 // A library preloaded into song-demo: one that fails every allocation of a stream buffer's size, as
-// may happen when memory is short, or one that ends the process on any stdio call on stdout after
-// fclose(stdout).
+// may happen when memory is short, or one that ends the process on a call of the stdio functions
+// that the standard streams use on stdout after fclose(stdout).
 enum class Preload : std::uint8_t { kNone, kBufferAllocationFailure, kStdoutAfterCloseTrap };
 
 struct Launch {
@@ -170,9 +170,10 @@ PreloadLibrary LibraryFor(Preload preload) {
         case Preload::kNone:
             break;
         case Preload::kBufferAllocationFailure:
-            return {BUFFER_ALLOCATION_FAILURE_PATH, BUFFER_ALLOCATION_FAILURE_SKIP_REASON};
+            return {.path = BUFFER_ALLOCATION_FAILURE_PATH,
+                    .skip_reason = BUFFER_ALLOCATION_FAILURE_SKIP_REASON};
         case Preload::kStdoutAfterCloseTrap:
-            return {STDOUT_AFTER_CLOSE_TRAP_PATH, STDOUT_AFTER_CLOSE_TRAP_SKIP_REASON};
+            return {.path = STDOUT_AFTER_CLOSE_TRAP_PATH, .skip_reason = STDOUT_AFTER_CLOSE_TRAP_SKIP_REASON};
     }
     return {};
 }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Preloaded into song-demo by the tests: once stdout has been closed with fclose, any further stdio
-// call on it ends the process with status 97 and names the call on standard error. After fclose the
-// stream's pointer is indeterminate, so such a call is undefined behaviour even where it happens to
-// do no harm; here it is a failure that a test can see.
+// Preloaded into song-demo by the tests: once stdout has been closed with fclose, a call of one of
+// the functions below on it ends the process with status 97 and names the call on standard error.
+// They include every call that the standard streams of libstdc++ (putc, putwc, fwrite, fflush) and
+// libc++ (fwrite, fputwc, fflush) make on stdout, at exit too; printf, puts and the rest, which
+// neither makes on stdout, pass unseen. After fclose the stream's pointer is indeterminate, so such
+// a call is undefined behaviour even where it happens to do no harm; here it is a failure that a
+// test can see.
 
 #include <dlfcn.h>
 #include <unistd.h>
