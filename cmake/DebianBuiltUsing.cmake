@@ -28,7 +28,12 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   file(READ ${tree}/DEBIAN/control control)
   string(REPLACE "\nDescription:" "\nBuilt-Using: ${built_using}\nDescription:" control "${control}")
   file(WRITE ${tree}/DEBIAN/control "${control}")
-  execute_process(COMMAND dpkg-deb --root-owner-group --build ${tree} ${package}
+  # Compressed as CPack compressed it (gzip unless CPACK_DEBIAN_COMPRESSION_TYPE says otherwise).
+  set(compression gzip)
+  if(CPACK_DEBIAN_COMPRESSION_TYPE)
+    set(compression ${CPACK_DEBIAN_COMPRESSION_TYPE})
+  endif()
+  execute_process(COMMAND dpkg-deb --root-owner-group -Z${compression} --build ${tree} ${package}
                   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   message(STATUS "Built-Using: ${built_using}")
 endforeach()
