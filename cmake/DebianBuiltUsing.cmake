@@ -21,7 +21,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   list(SORT sources)
   list(JOIN sources ", " built_using)
 
-  get_filename_component(tree ${package} NAME_WE)
+  get_filename_component(tree ${package} NAME_WLE)
   set(tree ${CPACK_TOPLEVEL_DIRECTORY}/${tree}-with-built-using)
   file(REMOVE_RECURSE ${tree})
   execute_process(COMMAND dpkg-deb --raw-extract ${package} ${tree} COMMAND_ERROR_IS_FATAL ANY)
