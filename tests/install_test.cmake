@@ -4,6 +4,7 @@
 #
 #   cmake [-DWINDOWS=ON] [-DLAUNCHER=<command>] -DBUILD_DIR=<build tree> -DCONFIG=<configuration>
 #         -DPROGRAM=<file name of song-demo> -DDOC_SUFFIX=<.gz, or nothing where gzip was not found>
+#         -DSTATIC=<ON where song-demo is linked statically>
 #         -DSCRATCH=<scratch directory> -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/expect_run.cmake)
@@ -20,6 +21,15 @@ foreach(file IN ITEMS bin/${PROGRAM} share/man/man1/song-demo.1${DOC_SUFFIX} sha
     message(FATAL_ERROR "not installed: /usr/${file}")
   endif()
 endforeach()
+
+# The copyright file speaks of embedded libraries exactly when the link embeds some.
+file(READ ${installed}/share/doc/song-demo/copyright copyright)
+string(FIND "${copyright}" "is linked statically" embedded)
+if(STATIC AND embedded EQUAL -1)
+  message(FATAL_ERROR "song-demo is static, and its copyright file names nothing that it embeds")
+elseif(NOT STATIC AND NOT embedded EQUAL -1)
+  message(FATAL_ERROR "song-demo is linked dynamically, and its copyright file says that it embeds libraries")
+endif()
 
 # The Debian package alone carries the lintian override.
 if(EXISTS ${installed}/share/lintian)
