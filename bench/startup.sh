@@ -32,10 +32,12 @@ for preset in release release-libcxx dynamic; do
         { cat "$work/build.log" >&2; exit 1; }
 done
 # The release build's objects, compiled as position-independent code (Debian's GCC default), linked
-# as a static PIE with the release build's link options.
-c++ -static-pie -fstack-protector-strong -fstack-clash-protection -fcf-protection \
-    -Wl,-z,relro,-z,now,-z,noexecstack,--gc-sections -o "$work/static-pie" \
-    build/release/CMakeFiles/song-demo-objects.dir/src/main.cpp.o build/release/libsong.a
+# as a static PIE with the link options of the wanted hardening set, as configure wrote it down.
+wanted_link=$(sed -n 's/^wanted-link: //p' build/release/song-demo-hardening.txt)
+read -ra link_options <<<"$wanted_link"
+[ ${#link_options[@]} -gt 0 ] || { echo "startup.sh: build/release wrote no wanted hardening set" >&2; exit 1; }
+c++ -static-pie "${link_options[@]}" -o "$work/static-pie" \
+    build/release/CMakeFiles/song-demo-objects.dir/src/*.o build/release/libsong.a
 cc -O2 -static -o "$work/floor" bench/floor.c
 cc -O2 -o "$work/median_wall_time" bench/median_wall_time.c
 

@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch DESTDIR, stripped as the packages are, and runs the installed
-# song-demo: it must write its two lines and exit 0, with its manual page and documents beside it.
+# song-demo: it must write its two lines and exit 0, with its manual page, licence and notices beside
+# it.
 #
 #   cmake [-DWINDOWS=ON] [-DLAUNCHER=<command>] -DBUILD_DIR=<build tree> -DCONFIG=<configuration>
-#         -DPROGRAM=<file name of song-demo> -DDOC_SUFFIX=<.gz, or nothing where gzip was not found>
+#         -DPROGRAM=<file name of song-demo>
 #         -DSTATIC=<ON where song-demo is linked statically>
+#         -DPLATFORM=<linux+elf or windows+pe> [-DOBJDUMP=<objdump, which reads a Windows executable>]
 #         -DSCRATCH=<scratch directory> -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/expect_run.cmake)
@@ -15,25 +17,44 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --config ${CONFI
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
 set(installed ${SCRATCH}/root/usr)
-foreach(file IN ITEMS bin/${PROGRAM} share/man/man1/song-demo.1${DOC_SUFFIX} share/doc/song-demo/copyright
-                      share/doc/song-demo/changelog${DOC_SUFFIX})
+foreach(file IN ITEMS bin/${PROGRAM} share/man/man1/song-demo.1 share/doc/song-demo/LICENSE)
   if(NOT EXISTS ${installed}/${file})
     message(FATAL_ERROR "not installed: /usr/${file}")
   endif()
 endforeach()
 
-# The copyright file speaks of embedded libraries exactly when the link embeds some.
-file(READ ${installed}/share/doc/song-demo/copyright copyright)
-string(FIND "${copyright}" "is linked statically" embedded)
-if(STATIC AND embedded EQUAL -1)
-  message(FATAL_ERROR "song-demo is static, and its copyright file names nothing that it embeds")
-elseif(NOT STATIC AND NOT embedded EQUAL -1)
-  message(FATAL_ERROR "song-demo is linked dynamically, and its copyright file says that it embeds libraries")
+# Static or not as the build says, judged on the installed binary: a static one needs no library of
+# the toolchain's at run time. Windows' own DLLs are always needed; MinGW-w64's are lib*.dll.
+set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM ${PLATFORM})
+if(PLATFORM STREQUAL "windows+pe")
+  set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
+  set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND ${OBJDUMP})
+  set(toolchain_library "^lib.*\\.dll$")
+else()
+  set(toolchain_library ".")
+endif()
+file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${installed}/bin/${PROGRAM}
+     RESOLVED_DEPENDENCIES_VAR resolved UNRESOLVED_DEPENDENCIES_VAR unresolved)
+set(needed "")
+foreach(library IN LISTS resolved unresolved)
+  get_filename_component(name "${library}" NAME)
+  string(TOLOWER "${name}" name)
+  if(name MATCHES "${toolchain_library}")
+    list(APPEND needed ${name})
+  endif()
+endforeach()
+if(STATIC AND needed)
+  message(FATAL_ERROR "the build says that song-demo is linked statically, and it needs ${needed}")
+elseif(NOT STATIC AND NOT needed)
+  message(FATAL_ERROR "the build says that song-demo is linked dynamically, and it needs no library")
 endif()
 
-# The Debian package alone carries the lintian override.
-if(EXISTS ${installed}/share/lintian)
-  message(FATAL_ERROR "installed: /usr/share/lintian")
+# NOTICES, which names what a static link embeds, is installed exactly when the link embeds some.
+set(notices ${installed}/share/doc/song-demo/NOTICES)
+if(STATIC AND NOT EXISTS ${notices})
+  message(FATAL_ERROR "song-demo is static, and no NOTICES names what it embeds")
+elseif(NOT STATIC AND EXISTS ${notices})
+  message(FATAL_ERROR "song-demo is linked dynamically, and NOTICES says that it embeds libraries")
 endif()
 
 expect_demo_output(${LAUNCHER} ${installed}/bin/${PROGRAM})

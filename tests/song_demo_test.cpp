@@ -140,29 +140,20 @@ struct Outcome {
 // song-demo's path, after the launcher that runs it where this machine cannot, if there is one.
 constexpr std::array kSongDemoCommand{SONG_DEMO_COMMAND};
 
-#ifdef STRACE_PATH
-constexpr const char* kStrace = STRACE_PATH;
-#else
-constexpr const char* kStrace = nullptr;
-#endif
-
-// The dynamically linked song-demo that libraries are preloaded into, where this build has any.
-#ifdef PRELOADABLE_SONG_DEMO_PATH
-constexpr const char* kPreloadableSongDemo = PRELOADABLE_SONG_DEMO_PATH;
-#else
-constexpr const char* kPreloadableSongDemo = nullptr;
-#endif
-
-#ifdef PRLIMIT_PATH
-constexpr const char* kPrlimit = PRLIMIT_PATH;
-#else
-constexpr const char* kPrlimit = nullptr;
-#endif
+// The tools and the dynamically linked song-demo that some cases need, each empty where this build
+// has none, with the reason. The build defines them, empty or not as it finds.
+// NOLINTBEGIN(readability-redundant-string-init): empty only in some builds.
+constexpr std::string_view kStrace = STRACE_PATH;
+constexpr std::string_view kStraceSkipReason = STRACE_SKIP_REASON;
+constexpr std::string_view kPrlimit = PRLIMIT_PATH;
+constexpr std::string_view kPrlimitSkipReason = PRLIMIT_SKIP_REASON;
+constexpr std::string_view kPreloadableSongDemo = PRELOADABLE_SONG_DEMO_PATH;
+// NOLINTEND(readability-redundant-string-init)
 
 // A library that a run preloads, or why this build has none to preload.
 struct PreloadLibrary {
-    const char* path = nullptr;
-    const char* skip_reason = nullptr;
+    std::string_view path;
+    std::string_view skip_reason;
 };
 
 PreloadLibrary LibraryFor(Preload preload) {
@@ -189,18 +180,45 @@ std::string PreloadVariable(std::string_view library) {
 }
 
 // Why this machine or build cannot run `launch` as it asks, if it cannot.
-std::optional<std::string> ReasonToSkip(const Launch& launch) {
-    if (launch.trace != Trace::kOff && kStrace == nullptr) {
-        return "needs strace, which is missing or cannot run under memcheck";
+std::optional<std::string_view> ReasonToSkip(const Launch& launch) {
+    if (launch.trace != Trace::kOff && kStrace.empty()) {
+        return kStraceSkipReason;
     }
-    if (launch.output == Output::kFirstLineFits && kPrlimit == nullptr) {
-        return "needs prlimit, which is missing";
+    if (launch.output == Output::kFirstLineFits && kPrlimit.empty()) {
+        return kPrlimitSkipReason;
     }
-    if (const char* reason = LibraryFor(launch.preload).skip_reason) {
+    if (const std::string_view reason = LibraryFor(launch.preload).skip_reason; !reason.empty()) {
         return reason;
     }
     return std::nullopt;
 }
+
+// Whether the case named `name` may skip: any case may in a user's build; in CI's, only those that
+// its leg names, so that a tool gone missing fails the run instead of thinning it.
+bool MaySkip(std::string_view name) {
+    constexpr bool kFailOnSkip = FAIL_ON_SKIP;
+    if (!kFailOnSkip) {
+        return true;
+    }
+    std::string_view expected = EXPECTED_SKIPS;  // NOLINT(readability-redundant-string-init): see above
+    while (!expected.empty()) {
+        const std::size_t comma = expected.find(',');
+        if (expected.substr(0, comma) == name) {
+            return true;
+        }
+        expected.remove_prefix(comma == std::string_view::npos ? expected.size() : comma + 1);
+    }
+    return false;
+}
+
+// Skips the running case when this build cannot run `launch`, or fails it where it may not skip.
+#define SKIP_IF_IT_CANNOT_RUN(name, launch)                                                          \
+    if (const auto reason = ReasonToSkip(launch)) {                                                  \
+        if (!MaySkip(name)) {                                                                        \
+            FAIL() << (name) << " cannot run here and is not among the expected skips: " << *reason; \
+        }                                                                                            \
+        GTEST_SKIP() << *reason;                                                                     \
+    }
 
 // strace's arguments before the traced command. Its trace goes to `trace_file`, never to the
 // standard error that the tests compare, and covers close as well as write: strace tampers only
@@ -208,8 +226,8 @@ std::optional<std::string> ReasonToSkip(const Launch& launch) {
 // the loader's and the runtime's own calls are neither counted nor failed.
 std::vector<std::string> StraceArguments(const Launch& launch, const TempFile& trace_file,
                                          const TempFile& output_file) {
-    std::vector<std::string> arguments = {
-        kStrace, "-f", "-qq", "-o", trace_file.path(), "-e", "trace=write,close"};
+    std::vector<std::string> arguments = {std::string(kStrace), "-f", "-qq", "-o", trace_file.path(), "-e",
+                                          "trace=write,close"};
     if (output_file.created()) {
         arguments.insert(arguments.end(), {"-P", output_file.path()});
     }
@@ -230,7 +248,7 @@ std::vector<std::string> StraceArguments(const Launch& launch, const TempFile& t
             break;
     }
     // Preloaded into the traced program alone, not into strace.
-    if (const char* preload = LibraryFor(launch.preload).path) {
+    if (const std::string_view preload = LibraryFor(launch.preload).path; !preload.empty()) {
         arguments.insert(arguments.end(), {"-E", PreloadVariable(preload)});
     }
     arguments.emplace_back("--");
@@ -342,7 +360,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions_, error_.write.get(), STDERR_FILENO);
 
         const bool traced = launch.trace != Trace::kOff;
-        const char* const preload = LibraryFor(launch.preload).path;
+        const std::string_view preload = LibraryFor(launch.preload).path;
         std::vector<std::string> arguments;
         TempFile trace_file;
         if (traced) {
@@ -352,9 +370,9 @@ public:
         // prlimit lowers the limit for song-demo alone, not for strace, which must write its trace.
         if (file_size_limit_) {
             arguments.insert(arguments.end(),
-                             {kPrlimit, "--fsize=" + std::to_string(*file_size_limit_), "--"});
+                             {std::string(kPrlimit), "--fsize=" + std::to_string(*file_size_limit_), "--"});
         }
-        if (preload != nullptr) {
+        if (!preload.empty()) {
             arguments.emplace_back(kPreloadableSongDemo);
             posix_spawn_file_actions_addchdir_np(&actions_, PreloadDirectory(preload).c_str());
         } else {
@@ -373,7 +391,7 @@ public:
                 environment.emplace_back(*variable);
             }
         }
-        if (preload != nullptr && !traced) {
+        if (!preload.empty() && !traced) {
             environment.push_back(PreloadVariable(preload));
         }
         std::vector<char*> argv = NullTerminated(arguments);
@@ -452,9 +470,7 @@ class SongDemoRunTest : public SongDemoTest, public ::testing::WithParamInterfac
 
 TEST_P(SongDemoRunTest, WritesTheTwoLinesAndExitsZero) {
     const Launch& launch = GetParam().launch;
-    if (const auto reason = ReasonToSkip(launch)) {
-        GTEST_SKIP() << *reason;
-    }
+    SKIP_IF_IT_CANNOT_RUN(GetParam().name, launch);
     Outcome outcome;
     ASSERT_NO_FATAL_FAILURE(RunSongDemo(launch, outcome));
 
@@ -502,11 +518,9 @@ class SongDemoWriteErrorTest : public SongDemoTest, public ::testing::WithParamI
 TEST_P(SongDemoWriteErrorTest, ReportsTheErrorOnceAndExitsOne) {
     const WriteErrorCase& error_case = GetParam();
     Launch launch = error_case.launch;
-    if (const auto reason = ReasonToSkip(launch)) {
-        GTEST_SKIP() << *reason;
-    }
+    SKIP_IF_IT_CANNOT_RUN(error_case.name, launch);
     // Writes are counted wherever strace can run.
-    if (launch.trace == Trace::kOff && kStrace != nullptr) {
+    if (launch.trace == Trace::kOff && !kStrace.empty()) {
         launch.trace = Trace::kCountWrites;
     }
     Outcome outcome;
@@ -570,9 +584,7 @@ class SongDemoSignalTest : public SongDemoTest, public ::testing::WithParamInter
 // With the signal at its default disposition, the kernel ends the run before the write can fail.
 TEST_P(SongDemoSignalTest, EndsByTheSignalSilently) {
     const SignalCase& signal_case = GetParam();
-    if (const auto reason = ReasonToSkip(signal_case.launch)) {
-        GTEST_SKIP() << *reason;
-    }
+    SKIP_IF_IT_CANNOT_RUN(signal_case.name, signal_case.launch);
     Outcome outcome;
     ASSERT_NO_FATAL_FAILURE(RunSongDemo(signal_case.launch, outcome));
 

@@ -1,0 +1,32 @@
+# SPDX-License-Identifier: MIT
+# Checks or rewrites the format of every C and C++ source against .clang-format, with the
+# clang-format that CI uses (14) where it is installed under its versioned name. Needs no configured
+# build tree.
+#
+#   cmake -DMODE=check|fix -P cmake/Format.cmake
+cmake_minimum_required(VERSION 3.25)
+get_filename_component(root ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+
+find_program(CLANG_FORMAT NAMES clang-format-14 clang-format REQUIRED)
+execute_process(COMMAND ${CLANG_FORMAT} --version OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
+message(STATUS "${version}")
+
+file(GLOB_RECURSE sources RELATIVE ${root}
+     ${root}/src/*.h ${root}/src/*.cpp ${root}/tests/*.h ${root}/tests/*.cpp ${root}/bench/*.c
+     ${root}/bench/*.cpp ${root}/cmake/*.h)
+list(SORT sources)
+if(MODE STREQUAL "check")
+  set(arguments --dry-run -Werror)
+elseif(MODE STREQUAL "fix")
+  set(arguments -i)
+else()
+  message(FATAL_ERROR "MODE must be check or fix, not '${MODE}'")
+endif()
+execute_process(COMMAND ${CLANG_FORMAT} ${arguments} ${sources} WORKING_DIRECTORY ${root}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "clang-format found sources out of format; `cmake -DMODE=fix -P cmake/Format.cmake` "
+                      "or the fix-format target rewrites them")
+endif()
+list(LENGTH sources count)
+message(STATUS "clang-format: ${MODE}ed ${count} sources")
