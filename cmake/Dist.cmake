@@ -28,6 +28,9 @@ else()
                   WORKING_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE
                   COMMAND_ERROR_IS_FATAL ANY)
 endif()
+# From the repository's top: in a subdirectory, git archive packs only that directory of the commit.
+execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel WORKING_DIRECTORY ${SOURCE_DIR}
+                OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${GIT_EXECUTABLE} archive --format=tar.gz --prefix=${PREFIX}/ -o ${OUTPUT} ${commit}
-                WORKING_DIRECTORY ${SOURCE_DIR} COMMAND_ERROR_IS_FATAL ANY)
+                WORKING_DIRECTORY ${top} COMMAND_ERROR_IS_FATAL ANY)
 message(STATUS "Wrote ${OUTPUT} from ${commit}")
