@@ -4,7 +4,7 @@
 # it.
 #
 #   cmake [-DWINDOWS=ON] [-DLAUNCHER=<command>] -DBUILD_DIR=<build tree> -DCONFIG=<configuration>
-#         -DPROGRAM=<file name of song-demo>
+#         -DPROGRAM=<file name of song-demo> -DBUILT=<the built song-demo>
 #         -DSTATIC=<ON where song-demo is linked statically>
 #         -DPLATFORM=<linux+elf or windows+pe> [-DOBJDUMP=<objdump, which reads a Windows executable>]
 #         -DSCRATCH=<scratch directory> -P install_test.cmake
@@ -22,6 +22,15 @@ foreach(file IN ITEMS bin/${PROGRAM} share/man/man1/song-demo.1 share/doc/song-d
     message(FATAL_ERROR "not installed: /usr/${file}")
   endif()
 endforeach()
+
+# cmake --install carries on when the strip fails (as LLVM 14's does on a static binary that GNU ld
+# links), so the installed program is checked to be smaller than the built one.
+file(SIZE ${BUILT} built_size)
+file(SIZE ${installed}/bin/${PROGRAM} installed_size)
+if(NOT installed_size LESS built_size)
+  message(FATAL_ERROR "the installed song-demo (${installed_size} bytes) is not stripped: "
+                      "the build's is ${built_size} bytes")
+endif()
 
 # Static or not as the build says, judged on the installed binary: a static one needs no library of
 # the toolchain's at run time. Windows' own DLLs are always needed; MinGW-w64's are lib*.dll.
