@@ -34,8 +34,8 @@ if(MSVC)
   return()
 endif()
 
-# The wanted set, in the spelling of the GCC and Clang drivers. Not PIE: a static PIE relocates itself at every start, and song-demo reads no
-# input for address randomisation to protect against.
+# The wanted set, in the spelling of the GCC and Clang drivers. Not PIE: a static PIE relocates itself
+# at every start, and song-demo reads no input for address randomisation to protect against.
 set(wanted_compile -fstack-protector-strong)
 if(NOT WIN32)
   # GCC has no stack clash protection for Windows, whose own stack probes (___chkstk_ms) do that job.
@@ -61,6 +61,14 @@ if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
   list(APPEND wanted_link -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
 endif()
 list(APPEND wanted_link -Wl,--gc-sections)
+# What song-demo's link line must carry: the linker's options, and the code generation options that
+# it needs too, for the objects that the link makes itself.
+set(on_link_line "")
+foreach(option IN LISTS wanted_compile wanted_link)
+  if(option MATCHES "^-(f(stack|cf)-|Wl,)")
+    list(APPEND on_link_line ${option})
+  endif()
+endforeach()
 
 # song_demo_check(<variable> [COMPILE <option>...] [LINK <option>...] [LIBRARIES <library>...]): sets
 # <variable> when the toolchain builds and links the probe program of hardening_probe.h, without a
@@ -92,7 +100,6 @@ endif()
 set(taken "")
 set(dropped "")
 foreach(option IN LISTS wanted_compile)
-  string(MAKE_C_IDENTIFIER "SONG_DEMO_HAS${option}" has_option)
   if(option MATCHES "^-D_FORTIFY_SOURCE=")
     # The highest level in effect, up to the wanted one: it needs the optimizer, and a C library that
     # implements it (glibc; MinGW-w64 through GCC's libssp, linked here in its own right).
@@ -117,12 +124,12 @@ foreach(option IN LISTS wanted_compile)
     endif()
     continue()
   endif()
+  string(MAKE_C_IDENTIFIER "SONG_DEMO_HAS${option}" has_option)
   song_demo_check(${has_option} COMPILE ${option})
   if(${has_option})
     list(APPEND SONG_DEMO_HARDENING_COMPILE ${option})
     list(APPEND taken ${option})
-    if(option MATCHES "^-f(stack|cf)-")
-      # Code generation options that the link line needs too, for the objects that it makes itself.
+    if(option IN_LIST on_link_line)
       list(APPEND SONG_DEMO_HARDENING_LINK ${option})
     endif()
   else()
@@ -152,12 +159,6 @@ endif()
 # What the compile and link lines of song-demo must carry, for CI and the benchmark to check against:
 # the wanted set, never what a probe happened to take.
 set(on_compile_line ${wanted_compile} -D${SONG_DEMO_LIBRARY_CHECKS})
-set(on_link_line "")
-foreach(option IN LISTS wanted_compile wanted_link)
-  if(option MATCHES "^-(f(stack|cf)-|Wl,)")
-    list(APPEND on_link_line ${option})
-  endif()
-endforeach()
 list(JOIN on_compile_line " " on_compile_line)
 list(JOIN on_link_line " " on_link_line)
 file(WRITE ${PROJECT_BINARY_DIR}/song-demo-hardening.txt

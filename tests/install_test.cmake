@@ -4,12 +4,13 @@
 # it.
 #
 #   cmake [-DWINDOWS=ON] [-DLAUNCHER=<command>] -DBUILD_DIR=<build tree> -DCONFIG=<configuration>
-#         -DPROGRAM=<file name of song-demo> -DBUILT=<the built song-demo>
+#         -DBUILT=<the built song-demo>
 #         -DSTATIC=<ON where song-demo is linked statically>
 #         -DPLATFORM=<linux+elf or windows+pe> [-DOBJDUMP=<objdump, which reads a Windows executable>]
 #         -DSCRATCH=<scratch directory> -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/expect_run.cmake)
+get_filename_component(program ${BUILT} NAME)
 
 file(REMOVE_RECURSE ${SCRATCH})
 set(ENV{DESTDIR} ${SCRATCH}/root)
@@ -17,7 +18,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --config ${CONFI
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
 set(installed ${SCRATCH}/root/usr)
-foreach(file IN ITEMS bin/${PROGRAM} share/man/man1/song-demo.1 share/doc/song-demo/LICENSE)
+foreach(file IN ITEMS bin/${program} share/man/man1/song-demo.1 share/doc/song-demo/LICENSE)
   if(NOT EXISTS ${installed}/${file})
     message(FATAL_ERROR "not installed: /usr/${file}")
   endif()
@@ -26,7 +27,7 @@ endforeach()
 # cmake --install carries on when the strip fails (as LLVM 14's does on a static binary that GNU ld
 # links), so the installed program is checked to be smaller than the built one.
 file(SIZE ${BUILT} built_size)
-file(SIZE ${installed}/bin/${PROGRAM} installed_size)
+file(SIZE ${installed}/bin/${program} installed_size)
 if(NOT installed_size LESS built_size)
   message(FATAL_ERROR "the installed song-demo (${installed_size} bytes) is not stripped: "
                       "the build's is ${built_size} bytes")
@@ -42,7 +43,7 @@ if(PLATFORM STREQUAL "windows+pe")
 else()
   set(toolchain_library ".")
 endif()
-file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${installed}/bin/${PROGRAM}
+file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${installed}/bin/${program}
      RESOLVED_DEPENDENCIES_VAR resolved UNRESOLVED_DEPENDENCIES_VAR unresolved)
 set(needed "")
 foreach(library IN LISTS resolved unresolved)
@@ -66,4 +67,4 @@ elseif(NOT STATIC AND EXISTS ${notices})
   message(FATAL_ERROR "song-demo is linked dynamically, and NOTICES says that it embeds libraries")
 endif()
 
-expect_demo_output(${LAUNCHER} ${installed}/bin/${PROGRAM})
+expect_demo_output(${LAUNCHER} ${installed}/bin/${program})
