@@ -8,10 +8,12 @@ if(NOT SONG_DEMO_LINKED_STATICALLY OR NOT CMAKE_STRIP)
 endif()
 
 set(probe ${PROJECT_BINARY_DIR}/CMakeFiles/strip-probe)
+# NO_CACHE: the probe is linked at every configure, so that its copy is there to strip.
 try_compile(SONG_DEMO_STRIP_PROBE_LINKED
   SOURCE_FROM_CONTENT strip_probe.cpp "#include <iostream>\nint main() { std::cout << 1 << std::endl; }"
   LINK_OPTIONS -static
-  COPY_FILE ${probe})
+  COPY_FILE ${probe}
+  NO_CACHE)
 if(NOT SONG_DEMO_STRIP_PROBE_LINKED)
   message(FATAL_ERROR "song-demo: the static link that succeeded a moment ago failed for the strip probe")
 endif()
