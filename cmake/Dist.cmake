@@ -1,10 +1,20 @@
 # SPDX-License-Identifier: MIT
 # Writes the source release with `git archive`: the files that Git tracks in HEAD under SOURCE_DIR,
-# under PREFIX/, compressed with gzip -n. The bytes depend on the commit alone.
+# under PREFIX/, as a .tar.gz that Git compresses itself. The bytes depend on the commit alone.
 #
 #   cmake -DSOURCE_DIR=<project> -DPREFIX=<name-version> -DOUTPUT=<file.tar.gz> -P Dist.cmake
 cmake_minimum_required(VERSION 3.25)
-find_package(Git REQUIRED)
+
+# A source release is the files of a commit, so it is made from a Git clone and nowhere else.
+find_package(Git QUIET)
+if(GIT_EXECUTABLE)
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --verify --quiet HEAD WORKING_DIRECTORY ${SOURCE_DIR}
+                  RESULT_VARIABLE not_in_clone OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(NOT GIT_EXECUTABLE OR not_in_clone)
+  message(FATAL_ERROR "A source release is made from a Git clone, with Git: ${SOURCE_DIR} is not in one"
+                      " (an unpacked source release is already the release).")
+endif()
 
 # SOURCE_DIR's path inside its repository: empty at the top, "vendor/song-demo/" where another
 # repository vendors the project.
