@@ -98,7 +98,18 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   if(SONG_DEMO_MEMCHECK)
     set(strace "" "needs strace, which valgrind would have to run")
   elseif(STRACE)
-    set(strace "${STRACE}" "")
+    # strace may be installed and still unable to trace: in a container without ptrace, or in a build
+    # that runs under another tracer.
+    execute_process(COMMAND ${STRACE} -qq -o /dev/null -- ${CMAKE_COMMAND} -E true
+                    RESULT_VARIABLE status ERROR_VARIABLE error ERROR_STRIP_TRAILING_WHITESPACE)
+    if(status EQUAL 0)
+      set(strace "${STRACE}" "")
+    else()
+      string(REGEX REPLACE "\n.*" "" error "${error}")
+      # Quotes, backslashes and semicolons would break the reason's C string and this list.
+      string(REGEX REPLACE "[\";\\\\]" "'" error "${error}")
+      set(strace "" "needs strace, which cannot trace here: ${error}")
+    endif()
   else()
     set(strace "" "needs strace, which is missing")
   endif()
