@@ -1,33 +1,34 @@
 # SPDX-License-Identifier: MIT
-# What song-demo installs beside its executable, the binary archive that CPack makes of an install
-# (a .tar.gz, or a .zip for Windows), and the source release, made by `git archive` (target dist).
-# The Debian package is built by Debian's own tools from debian/.
-
-install(FILES doc/song-demo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# What song-demo installs beside its executable, the binary archive made of that install (target
+# binary-archive: a .tar.gz, or a .zip for Windows), and the source release, made by `git archive`
+# (target dist). The Debian package is built by Debian's own tools from debian/.
+#
+# Sets SONG_DEMO_INSTALLED_FILES (the installed files, relative to the prefix, the program first) and
+# SONG_DEMO_INSTALLED_NOTICES (where NOTICES goes, whether or not this build installs it).
 
 # A static song-demo carries, besides its own code, the runtime libraries that its link copies in:
 # NOTICES names each, with its copyright and licence. A dynamic song-demo carries none of them.
-set(SONG_DEMO_EMBEDDED "")
+set(notices "")
 if(SONG_DEMO_LINKED_STATICALLY)
+  set(embedded "")
   check_cxx_source_compiles("#include <cstdio>\n#ifndef __GLIBC__\n#error not glibc\n#endif\nint main() {}"
                             SONG_DEMO_WITH_GLIBC)
   separate_arguments(compiler_flags NATIVE_COMMAND "${CMAKE_CXX_FLAGS}")
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${compiler_flags} -print-libgcc-file-name
                   OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(MINGW)
-    list(APPEND SONG_DEMO_EMBEDDED mingw-w64 winpthreads)
+    list(APPEND embedded mingw-w64 winpthreads)
   elseif(SONG_DEMO_WITH_GLIBC)
-    list(APPEND SONG_DEMO_EMBEDDED glibc)
+    list(APPEND embedded glibc)
   else()
     message(WARNING "song-demo: NOTICES cannot name the C library that this static build embeds")
   endif()
   if(SONG_DEMO_WITH_LIBCXX)
-    list(APPEND SONG_DEMO_EMBEDDED llvm)
+    list(APPEND embedded llvm)
   endif()
   # libgcc, and libstdc++ where it is the standard library, and libssp on Windows.
   if(libgcc MATCHES "libgcc\\.a$")
-    list(APPEND SONG_DEMO_EMBEDDED gcc)
+    list(APPEND embedded gcc)
     set(gcc_parts libgcc)
     if(NOT SONG_DEMO_WITH_LIBCXX)
       list(PREPEND gcc_parts libstdc++)
@@ -37,9 +38,9 @@ if(SONG_DEMO_LINKED_STATICALLY)
     endif()
     list(JOIN gcc_parts ", " gcc_parts)
   endif()
-  set(notices "song-demo is linked statically: besides its own code (see LICENSE), it carries parts of\n")
+  string(APPEND notices "song-demo is linked statically: besides its own code (see LICENSE), it carries parts of\n")
   set(texts "")
-  foreach(library IN LISTS SONG_DEMO_EMBEDDED)
+  foreach(library IN LISTS embedded)
     file(READ ${PROJECT_SOURCE_DIR}/packaging/notices/${library} text)
     string(REGEX MATCH "^[^\n]*" name "${text}")
     if(library STREQUAL "gcc")
@@ -48,23 +49,71 @@ if(SONG_DEMO_LINKED_STATICALLY)
     string(APPEND notices "  - ${name}\n")
     string(APPEND texts "\n--------------------------------------------------------------------------------\n\n${text}")
   endforeach()
-  file(WRITE ${PROJECT_BINARY_DIR}/NOTICES "${notices}${texts}")
-  install(FILES ${PROJECT_BINARY_DIR}/NOTICES DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  if(SONG_DEMO_WITH_GLIBC)
+    # The LGPL asks that the library's source go with the program, or be offered: where it is, and
+    # the licence's full text.
+    include(${CMAKE_CURRENT_LIST_DIR}/GlibcSource.cmake)
+    file(READ ${PROJECT_SOURCE_DIR}/packaging/licenses/LGPL-2.1 lgpl)
+    string(APPEND texts "\n--------------------------------------------------------------------------------\n\n"
+                        "${SONG_DEMO_GLIBC_SOURCE}"
+                        "\n--------------------------------------------------------------------------------\n\n${lgpl}")
+  endif()
+  string(APPEND notices "${texts}")
 endif()
 
-# The binary archive: the stripped install, byte for byte the same from any clone and under any umask
-# when SOURCE_DATE_EPOCH is set.
-set(CPACK_PACKAGE_VENDOR "The song-demo authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show a song record, handled by value, as two summary lines")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 if(WIN32)
-  set(CPACK_GENERATOR ZIP)
+  # A Windows user unzips a folder and opens what is in it: the program and its texts side by side,
+  # as .txt files with the platform's CR LF line ends. No manual page, which Windows cannot show: the
+  # README says what it says.
+  set(texts ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${PROJECT_SOURCE_DIR}/LICENSE)
+  if(notices)
+    file(WRITE ${PROJECT_BINARY_DIR}/NOTICES "${notices}")
+    list(APPEND texts ${PROJECT_BINARY_DIR}/NOTICES)
+  endif()
+  foreach(text IN LISTS texts)
+    get_filename_component(name ${text} NAME_WE)
+    file(READ ${text} content)
+    string(REPLACE "\n" "\r\n" content "${content}")
+    file(WRITE ${PROJECT_BINARY_DIR}/windows/${name}.txt "${content}")
+    install(FILES ${PROJECT_BINARY_DIR}/windows/${name}.txt DESTINATION .)
+  endforeach()
+  install(TARGETS song-demo RUNTIME DESTINATION .)
+  set(SONG_DEMO_INSTALLED_FILES song-demo.exe README.txt LICENSE.txt)
+  set(SONG_DEMO_INSTALLED_NOTICES NOTICES.txt)
 else()
-  set(CPACK_GENERATOR TGZ)
+  install(TARGETS song-demo)
+  install(FILES doc/song-demo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  if(notices)
+    file(WRITE ${PROJECT_BINARY_DIR}/NOTICES "${notices}")
+    install(FILES ${PROJECT_BINARY_DIR}/NOTICES DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
+  set(SONG_DEMO_INSTALLED_FILES ${CMAKE_INSTALL_BINDIR}/song-demo ${CMAKE_INSTALL_MANDIR}/man1/song-demo.1
+      ${CMAKE_INSTALL_DOCDIR}/LICENSE)
+  set(SONG_DEMO_INSTALLED_NOTICES ${CMAKE_INSTALL_DOCDIR}/NOTICES)
 endif()
-set(CPACK_STRIP_FILES ON)
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackDirectoryModes.cmake)
-include(CPack)
+
+# The binary archive: the stripped install in a folder named after the package, with a README at its
+# top on Linux. Its bytes depend on the build alone, whoever makes it, where and when: see
+# BinaryArchive.cmake.
+if(WIN32)
+  math(EXPR bits "8 * ${CMAKE_SIZEOF_VOID_P}")
+  set(archive_name ${PROJECT_NAME}-${PROJECT_VERSION}-win${bits})
+  set(archive ${archive_name}.zip)
+  set(archive_readme "")
+else()
+  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" platform)
+  set(archive_name ${PROJECT_NAME}-${PROJECT_VERSION}-${platform})
+  set(archive ${archive_name}.tar.gz)
+  set(archive_readme ${PROJECT_SOURCE_DIR}/packaging/unix/README)
+endif()
+add_custom_target(binary-archive
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DCONFIG=$<CONFIG> -DNAME=${archive_name}
+          -DREADME=${archive_readme} -DOUTPUT=${PROJECT_BINARY_DIR}/${archive}
+          -P ${PROJECT_SOURCE_DIR}/cmake/BinaryArchive.cmake
+  COMMENT "Writing ${archive} from the stripped install"
+  VERBATIM)
+add_dependencies(binary-archive song-demo)
 
 # The source release: the files that Git tracks in HEAD under this project's directory, whether it is
 # a repository's top or a directory that another repository vendors.

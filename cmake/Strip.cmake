@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# `cmake --install --strip` and CPack run CMAKE_STRIP on song-demo. With Clang, CMake picks LLVM's
-# strip, and LLVM 14's cannot read a static binary that GNU ld links ("Link field value 29 in section
-# .rela.plt is not a symbol table"). So, for a static song-demo, the strip is tried first on a static
-# probe; where it fails, GNU binutils' strip for the same target takes its place.
+# `cmake --install --strip` and the binary archive run CMAKE_STRIP on song-demo. With Clang, CMake
+# picks LLVM's strip, and LLVM 14's cannot read a static binary that GNU ld links ("Link field value
+# 29 in section .rela.plt is not a symbol table"). So, for a static song-demo, the strip is tried
+# first on a static probe; where it fails, GNU binutils' strip for the same target takes its place.
 if(NOT SONG_DEMO_LINKED_STATICALLY OR NOT CMAKE_STRIP)
   return()
 endif()
@@ -41,6 +41,6 @@ if(NOT strips)
     set(CMAKE_STRIP ${gnu_strip})
   else()
     message(WARNING "song-demo: ${CMAKE_STRIP} cannot strip a static binary, and no GNU strip was found "
-                    "that can: `cmake --install --strip` and cpack will fail")
+                    "that can: `cmake --install --strip` and the binary-archive target will fail")
   endif()
 endif()

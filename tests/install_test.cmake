@@ -1,16 +1,17 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch DESTDIR, stripped as the packages are, and runs the installed
-# song-demo: it must write its two lines and exit 0, with its manual page, licence and notices beside
-# it.
+# song-demo: it must write its two lines and exit 0, with its manual page or README, licence and
+# notices beside it.
 #
 #   cmake [-DWINDOWS=ON] [-DLAUNCHER=<command>] -DBUILD_DIR=<build tree> -DCONFIG=<configuration>
 #         -DBUILT=<the built song-demo>
+#         -DFILES=<the installed files, relative to the prefix, the program first>
+#         -DNOTICES=<where NOTICES is installed, relative to the prefix>
 #         -DSTATIC=<ON where song-demo is linked statically>
 #         -DPLATFORM=<linux+elf or windows+pe> [-DOBJDUMP=<objdump, which reads a Windows executable>]
 #         -DSCRATCH=<scratch directory> -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/expect_run.cmake)
-get_filename_component(program ${BUILT} NAME)
 
 file(REMOVE_RECURSE ${SCRATCH})
 set(ENV{DESTDIR} ${SCRATCH}/root)
@@ -18,16 +19,17 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --config ${CONFI
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
 set(installed ${SCRATCH}/root/usr)
-foreach(file IN ITEMS bin/${program} share/man/man1/song-demo.1 share/doc/song-demo/LICENSE)
+foreach(file IN LISTS FILES)
   if(NOT EXISTS ${installed}/${file})
     message(FATAL_ERROR "not installed: /usr/${file}")
   endif()
 endforeach()
+list(GET FILES 0 program)
 
 # cmake --install carries on when the strip fails (as LLVM 14's does on a static binary that GNU ld
 # links), so the installed program is checked to be smaller than the built one.
 file(SIZE ${BUILT} built_size)
-file(SIZE ${installed}/bin/${program} installed_size)
+file(SIZE ${installed}/${program} installed_size)
 if(NOT installed_size LESS built_size)
   message(FATAL_ERROR "the installed song-demo (${installed_size} bytes) is not stripped: "
                       "the build's is ${built_size} bytes")
@@ -43,7 +45,7 @@ if(PLATFORM STREQUAL "windows+pe")
 else()
   set(toolchain_library ".")
 endif()
-file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${installed}/bin/${program}
+file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${installed}/${program}
      RESOLVED_DEPENDENCIES_VAR resolved UNRESOLVED_DEPENDENCIES_VAR unresolved)
 set(needed "")
 foreach(library IN LISTS resolved unresolved)
@@ -60,11 +62,11 @@ elseif(NOT STATIC AND NOT needed)
 endif()
 
 # NOTICES, which names what a static link embeds, is installed exactly when the link embeds some.
-set(notices ${installed}/share/doc/song-demo/NOTICES)
+set(notices ${installed}/${NOTICES})
 if(STATIC AND NOT EXISTS ${notices})
   message(FATAL_ERROR "song-demo is static, and no NOTICES names what it embeds")
 elseif(NOT STATIC AND EXISTS ${notices})
   message(FATAL_ERROR "song-demo is linked dynamically, and NOTICES says that it embeds libraries")
 endif()
 
-expect_demo_output(${LAUNCHER} ${installed}/bin/${program})
+expect_demo_output(${LAUNCHER} ${installed}/${program})
