@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Measures what one run of song-demo costs, built four ways (static with libstdc++, static with
-# libc++, dynamic, and the static build's own objects linked as a static PIE), beside /bin/true and
-# the floor: a static C program making the same two writes. Programs run in this shell's
-# environment, as a user's would. glibc's start-up reads the whole environment, so instructions are
-# also counted with an empty one, which leaves each program's own cost.
+# Measures what one run of song-demo costs, built five ways (static with libstdc++, static with
+# libc++, dynamic, as the Debian package builds it, and the static build's own objects linked as a
+# static PIE), beside /bin/true and the floor: a static C program making the same two writes.
+# Programs run in this shell's environment, as a user's would. glibc's start-up reads the whole
+# environment, so instructions are also counted with an empty one, which leaves each program's own
+# cost.
 #
 #   bench/startup.sh [RUNS]     RUNS: runs behind each median wall time (default 2000)
 set -euo pipefail
@@ -14,7 +15,7 @@ runs=${1:-2000}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 missing=()
-for tool in cc c++ cmake ninja valgrind strace clang++-19; do
+for tool in cc c++ cmake ninja valgrind strace clang++-19 dpkg-buildpackage dh; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [ -x /usr/bin/time ] || missing+=("/usr/bin/time (Debian package: time)")
@@ -38,6 +39,12 @@ read -ra link_options <<<"$wanted_link"
 [ ${#link_options[@]} -gt 0 ] || { echo "startup.sh: build/release wrote no wanted hardening set" >&2; exit 1; }
 c++ -static-pie "${link_options[@]}" -o "$work/static-pie" \
     build/release/CMakeFiles/song-demo-objects.dir/src/*.o build/release/libsong.a
+# The program that the Debian package installs, linked against Debian's shared libraries.
+packaging/build-deb -b -Pnocheck >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+version=$(dpkg-parsechangelog --show-field Version)
+architecture=$(dpkg --print-architecture)
+deb=build/package/song-demo_${version}_$architecture.deb
+dpkg-deb -x "$deb" "$work/deb"
 cc -O2 -static -o "$work/floor" bench/floor.c
 cc -O2 -o "$work/median_wall_time" bench/median_wall_time.c
 
@@ -53,10 +60,10 @@ stdout_writes() {
     strace -qq -e trace=write -o "$work/trace" "$1" >/dev/null && { grep -c '^write(1,' "$work/trace" || true; }
 }
 
-names=("song-demo, static" "song-demo, static libc++" "song-demo, dynamic" "song-demo, static PIE"
-       "/bin/true" "floor: static C, two writes")
+names=("song-demo, static" "song-demo, static libc++" "song-demo, dynamic" "song-demo, Debian package"
+       "song-demo, static PIE" "/bin/true" "floor: static C, two writes")
 programs=("build/release/song-demo" "build/release-libcxx/song-demo" "build/dynamic/song-demo"
-          "$work/static-pie" "/bin/true" "$work/floor")
+          "$work/deb/usr/bin/song-demo" "$work/static-pie" "/bin/true" "$work/floor")
 for i in "${!programs[@]}"; do
     program=${programs[$i]}
     # One measurement a line, so that a failing tool stops the script rather than leave a blank.
