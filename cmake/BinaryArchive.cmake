@@ -53,6 +53,9 @@ if(OUTPUT MATCHES "\\.zip$")
     endif()
   endforeach()
   file(WRITE ${stage}.list "${files}")
+  # A zip's times count in steps of 2 seconds, and zip rounds an odd second up: the epoch is rounded
+  # down instead, so that no member is dated after it.
+  math(EXPR epoch "${epoch} - ${epoch} % 2")
   execute_process(COMMAND ${TOUCH} -d @${epoch} ${members} WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${ZIP} -X -D -q -@ ${OUTPUT}
                   INPUT_FILE ${stage}.list WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
