@@ -15,7 +15,9 @@ else()
   string(TIMESTAMP epoch "%s" UTC)
 endif()
 
-set(stage ${BUILD_DIR}/CMakeFiles/binary-archive)
+# Not CMakeFiles/binary-archive: that is the target's own output, which ninja takes as up to date
+# while it exists.
+set(stage ${BUILD_DIR}/CMakeFiles/binary-archive-stage)
 file(REMOVE_RECURSE ${stage})
 unset(ENV{DESTDIR})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --config ${CONFIG} --prefix ${stage}/${NAME} --strip
