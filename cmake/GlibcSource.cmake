@@ -26,15 +26,11 @@ if(source_package MATCHES "^([^\n]+)\n([^\n]+)$")
   set(package ${CMAKE_MATCH_1})
   set(version ${CMAKE_MATCH_2})
   string(REPLACE "+" "%2B" url_version "${version}")
-  string(CONCAT SONG_DEMO_GLIBC_SOURCE
-    "Where the source of the GNU C Library is\n\n"
+  string(CONCAT where
     "song-demo embeds the GNU C Library as Debian builds it: Debian's source package\n"
     "${package}, version ${version}. Debian keeps that source at\n"
     "https://snapshot.debian.org/package/${package}/${url_version}/\n"
-    "and, on Debian, `apt-get source ${package}=${version}` fetches it.\n\n"
-    "song-demo's own source is its source release, ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz, under the\n"
-    "MIT licence: with the two, song-demo can be rebuilt against a changed library, as\n"
-    "section 6 of the licence below provides.\n")
+    "and, on Debian, `apt-get source ${package}=${version}` fetches it.\n")
 else()
   file(WRITE ${PROJECT_BINARY_DIR}/CMakeFiles/glibc-version.cpp
        "#include <cstdio>\nsong_demo_glibc_version __GLIBC__.__GLIBC_MINOR__\n")
@@ -42,13 +38,15 @@ else()
                   OUTPUT_VARIABLE preprocessed ERROR_QUIET)
   string(REGEX MATCH "song_demo_glibc_version ([0-9]+) *\\. *([0-9]+)" found "${preprocessed}")
   set(version "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
-  string(CONCAT SONG_DEMO_GLIBC_SOURCE
-    "Where the source of the GNU C Library is\n\n"
+  string(CONCAT where
     "song-demo embeds version ${version} of the GNU C Library, as the toolchain that built it\n"
     "provides it. GNU keeps that release's source at\n"
     "https://ftp.gnu.org/gnu/glibc/glibc-${version}.tar.xz\n"
-    "and the toolchain's vendor has the source of any changes that it made.\n\n"
-    "song-demo's own source is its source release, ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz, under the\n"
-    "MIT licence: with the two, song-demo can be rebuilt against a changed library, as\n"
-    "section 6 of the licence below provides.\n")
+    "and the toolchain's vendor has the source of any changes that it made.\n")
 endif()
+string(CONCAT SONG_DEMO_GLIBC_SOURCE
+  "Where the source of the GNU C Library is\n\n"
+  "${where}\n"
+  "song-demo's own source is its source release, ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz, under the\n"
+  "MIT licence: with the two, song-demo can be rebuilt against a changed library, as\n"
+  "section 6 of the licence below provides.\n")

@@ -2,9 +2,6 @@
 # What song-demo installs beside its executable, the binary archive made of that install (target
 # binary-archive: a .tar.gz, or a .zip for Windows), and the source release, made by `git archive`
 # (target dist). The Debian package is built by Debian's own tools from debian/.
-#
-# Sets SONG_DEMO_INSTALLED_FILES (the installed files, relative to the prefix, the program first) and
-# SONG_DEMO_INSTALLED_NOTICES (where NOTICES goes, whether or not this build installs it).
 
 # A static song-demo carries, besides its own code, the runtime libraries that its link copies in:
 # NOTICES names each, with its copyright and licence. A dynamic song-demo carries none of them.
@@ -59,18 +56,18 @@ if(SONG_DEMO_LINKED_STATICALLY)
                         "\n--------------------------------------------------------------------------------\n\n${lgpl}")
   endif()
   string(APPEND notices "${texts}")
+  file(WRITE ${PROJECT_BINARY_DIR}/NOTICES "${notices}")
 endif()
 
 if(WIN32)
   # A Windows user unzips a folder and opens what is in it: the program and its texts side by side,
   # as .txt files with the platform's CR LF line ends. No manual page, which Windows cannot show: the
   # README says what it says.
-  set(texts ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${PROJECT_SOURCE_DIR}/LICENSE)
+  set(text_files ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${PROJECT_SOURCE_DIR}/LICENSE)
   if(notices)
-    file(WRITE ${PROJECT_BINARY_DIR}/NOTICES "${notices}")
-    list(APPEND texts ${PROJECT_BINARY_DIR}/NOTICES)
+    list(APPEND text_files ${PROJECT_BINARY_DIR}/NOTICES)
   endif()
-  foreach(text IN LISTS texts)
+  foreach(text IN LISTS text_files)
     get_filename_component(name ${text} NAME_WE)
     file(READ ${text} content)
     string(REPLACE "\n" "\r\n" content "${content}")
@@ -78,19 +75,13 @@ if(WIN32)
     install(FILES ${PROJECT_BINARY_DIR}/windows/${name}.txt DESTINATION .)
   endforeach()
   install(TARGETS song-demo RUNTIME DESTINATION .)
-  set(SONG_DEMO_INSTALLED_FILES song-demo.exe README.txt LICENSE.txt)
-  set(SONG_DEMO_INSTALLED_NOTICES NOTICES.txt)
 else()
   install(TARGETS song-demo)
   install(FILES doc/song-demo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
   if(notices)
-    file(WRITE ${PROJECT_BINARY_DIR}/NOTICES "${notices}")
     install(FILES ${PROJECT_BINARY_DIR}/NOTICES DESTINATION ${CMAKE_INSTALL_DOCDIR})
   endif()
-  set(SONG_DEMO_INSTALLED_FILES ${CMAKE_INSTALL_BINDIR}/song-demo ${CMAKE_INSTALL_MANDIR}/man1/song-demo.1
-      ${CMAKE_INSTALL_DOCDIR}/LICENSE)
-  set(SONG_DEMO_INSTALLED_NOTICES ${CMAKE_INSTALL_DOCDIR}/NOTICES)
 endif()
 
 # The binary archive: the stripped install in a folder named after the package, with a README at its

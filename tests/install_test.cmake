@@ -5,8 +5,6 @@
 #
 #   cmake [-DWINDOWS=ON] [-DLAUNCHER=<command>] -DBUILD_DIR=<build tree> -DCONFIG=<configuration>
 #         -DBUILT=<the built song-demo>
-#         -DFILES=<the installed files, relative to the prefix, the program first>
-#         -DNOTICES=<where NOTICES is installed, relative to the prefix>
 #         -DSTATIC=<ON where song-demo is linked statically>
 #         -DPLATFORM=<linux+elf or windows+pe> [-DOBJDUMP=<objdump, which reads a Windows executable>]
 #         -DSCRATCH=<scratch directory> -P install_test.cmake
@@ -18,13 +16,23 @@ set(ENV{DESTDIR} ${SCRATCH}/root)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --config ${CONFIG} --prefix /usr --strip
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
+# On Windows, a folder that a user opens: the program beside its texts, as .txt files. Elsewhere, the
+# usual tree, with a manual page.
 set(installed ${SCRATCH}/root/usr)
-foreach(file IN LISTS FILES)
+if(WINDOWS)
+  set(program song-demo.exe)
+  set(files ${program} README.txt LICENSE.txt)
+  set(notices NOTICES.txt)
+else()
+  set(program bin/song-demo)
+  set(files ${program} share/man/man1/song-demo.1 share/doc/song-demo/LICENSE)
+  set(notices share/doc/song-demo/NOTICES)
+endif()
+foreach(file IN LISTS files)
   if(NOT EXISTS ${installed}/${file})
     message(FATAL_ERROR "not installed: /usr/${file}")
   endif()
 endforeach()
-list(GET FILES 0 program)
 
 # cmake --install carries on when the strip fails (as LLVM 14's does on a static binary that GNU ld
 # links), so the installed program is checked to be smaller than the built one.
@@ -62,7 +70,7 @@ elseif(NOT STATIC AND NOT needed)
 endif()
 
 # NOTICES, which names what a static link embeds, is installed exactly when the link embeds some.
-set(notices ${installed}/${NOTICES})
+set(notices ${installed}/${notices})
 if(STATIC AND NOT EXISTS ${notices})
   message(FATAL_ERROR "song-demo is static, and no NOTICES names what it embeds")
 elseif(NOT STATIC AND EXISTS ${notices})
