@@ -32,6 +32,9 @@ constexpr std::string_view kFirstLine = kDemoOutput.substr(0, kDemoOutput.find('
 
 constexpr std::string_view kPendingInput = "input that must stay unread\n";
 
+// More than a launcher writes to a file before song-demo starts: a path is at most PATH_MAX (4096).
+constexpr std::size_t kLauncherRoom = 8192;
+
 // Owns one file descriptor.
 class Fd {
 public:
@@ -106,7 +109,10 @@ private:
 };
 
 enum class Input : std::uint8_t { kPendingData, kClosed, kEndless };
-// kFirstLineFits: a file that song-demo may grow to its first line and no further.
+// kFirstLineFits: a file that song-demo may grow by its first line and no further. The limit binds the
+// whole process, launcher included, so the file starts with kLauncherRoom bytes of filler and song-demo
+// writes after them: a launcher may write a file of its own before the program starts (valgrind writes
+// the program's path), and whatever the path, that file stays under the limit.
 enum class Output : std::uint8_t { kPipe, kFile, kFirstLineFits, kFull, kClosed, kReaderGone };
 // The disposition a signal has when the child starts.
 enum class Disposition : std::uint8_t { kDefault, kIgnored };
@@ -324,7 +330,12 @@ public:
                 ASSERT_NO_FATAL_FAILURE(output_file_.Create("song-demo-output"));
                 posix_spawn_file_actions_adddup2(&actions_, output_file_.fd(), STDOUT_FILENO);
                 if (output == Output::kFirstLineFits) {
-                    file_size_limit_ = kFirstLine.size();
+                    const std::string filler(kLauncherRoom, '.');
+                    ASSERT_EQ(::write(output_file_.fd(), filler.data(), filler.size()),
+                              static_cast<ssize_t>(filler.size()))
+                        << std::strerror(errno);
+                    skipped_output_ = filler.size();
+                    file_size_limit_ = filler.size() + kFirstLine.size();
                 }
                 break;
             }
@@ -409,6 +420,8 @@ public:
             outcome.out = ReadAll(output_.read.get());
         } else if (output_file_.created()) {
             ASSERT_NO_FATAL_FAILURE(output_file_.ReadFromStart(outcome.out));
+            ASSERT_GE(outcome.out.size(), skipped_output_) << "the file lost its filler";
+            outcome.out.erase(0, skipped_output_);
         }
         if (traced) {
             std::string trace;
@@ -437,6 +450,7 @@ private:
     Fd output_device_;
     TempFile output_file_;
     std::optional<std::size_t> file_size_limit_;
+    std::size_t skipped_output_ = 0;  // filler at the output file's start, not song-demo's
 };
 
 // Starts song-demo as `launch` describes, waits for it and collects what it left behind.
