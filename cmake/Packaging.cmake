@@ -14,7 +14,13 @@ if(SONG_DEMO_LINKED_STATICALLY)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${compiler_flags} -print-libgcc-file-name
                   OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(MINGW)
-    list(APPEND embedded mingw-w64 winpthreads)
+    # The runtime's strtod and printf, which libstdc++'s number formatting calls, are gdtoa's.
+    list(APPEND embedded mingw-w64 gdtoa)
+    # libstdc++ takes its threads from winpthreads only where GCC was built for the posix thread model.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${compiler_flags} -v ERROR_VARIABLE compiler_version)
+    if(compiler_version MATCHES "\nThread model: posix")
+      list(APPEND embedded winpthreads)
+    endif()
   elseif(SONG_DEMO_WITH_GLIBC)
     list(APPEND embedded glibc)
   else()
@@ -57,6 +63,16 @@ if(SONG_DEMO_LINKED_STATICALLY)
   endif()
   string(APPEND notices "${texts}")
   file(WRITE ${PROJECT_BINARY_DIR}/NOTICES "${notices}")
+
+  # The linker's map of song-demo names every archive member that the link copies in: a test checks
+  # NOTICES against it.
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static "-Wl,-Map=${PROJECT_BINARY_DIR}/CMakeFiles/map-probe.map")
+  check_cxx_source_compiles("int main() {}" SONG_DEMO_LINKER_WRITES_MAP)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(SONG_DEMO_LINKER_WRITES_MAP)
+    set(SONG_DEMO_LINK_MAP $<TARGET_FILE:song-demo>.map)
+    target_link_options(song-demo PRIVATE -Wl,-Map=${SONG_DEMO_LINK_MAP})
+  endif()
 endif()
 
 if(WIN32)
