@@ -8,6 +8,9 @@
 # cost.
 #
 #   bench/startup.sh [RUNS]     RUNS: runs behind each median wall time (default 2000)
+#
+# It builds everything in a temporary directory of its own, which it removes: the project's build/
+# trees are left alone. A row whose tools are missing is left out, and the script says why.
 set -euo pipefail
 shopt -s inherit_errexit
 
@@ -15,7 +18,7 @@ runs=${1:-2000}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 missing=()
-for tool in cc c++ cmake ninja valgrind strace clang++-19 dpkg-buildpackage dh; do
+for tool in cc c++ cmake ninja valgrind strace; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [ -x /usr/bin/time ] || missing+=("/usr/bin/time (Debian package: time)")
@@ -26,25 +29,57 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
 cd "$root"
-for preset in release release-libcxx dynamic; do
-    { cmake --preset "$preset" && cmake --build --preset "$preset" --target song-demo; } >"$work/build.log" 2>&1 ||
+
+names=()
+programs=()
+# row NAME PROGRAM: measure PROGRAM under NAME.
+row() {
+    names+=("$1")
+    programs+=("$2")
+}
+# left_out NAME REASON: say why the row NAME is not measured.
+left_out() {
+    echo "startup.sh: no row \"$1\": $2" >&2
+}
+# build PRESET: song-demo configured as PRESET, built in the temporary directory.
+build() {
+    { cmake --preset "$1" -B "$work/$1" -DBUILD_TESTING=OFF && cmake --build "$work/$1" --target song-demo; } \
+        >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+}
+
+build release
+row "song-demo, static" "$work/release/song-demo"
+if command -v clang++-19 >/dev/null; then
+    build release-libcxx
+    row "song-demo, static libc++" "$work/release-libcxx/song-demo"
+else
+    left_out "song-demo, static libc++" "needs clang++-19 and libc++ (Debian: clang-19 libc++-19-dev libc++abi-19-dev)"
+fi
+build dynamic
+row "song-demo, dynamic" "$work/dynamic/song-demo"
+
+# The program that the Debian package installs, linked against Debian's shared libraries.
+if command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null; then
+    packaging/build-deb --output-dir "$work/package" -b -Pnocheck >"$work/build.log" 2>&1 ||
         { cat "$work/build.log" >&2; exit 1; }
-done
+    version=$(dpkg-parsechangelog --show-field Version)
+    architecture=$(dpkg --print-architecture)
+    dpkg-deb -x "$work/package/song-demo_${version}_$architecture.deb" "$work/deb"
+    row "song-demo, Debian package" "$work/deb/usr/bin/song-demo"
+else
+    left_out "song-demo, Debian package" "needs dpkg-buildpackage and debhelper (Debian: apt-get build-dep ./)"
+fi
+
 # The release build's objects, compiled as position-independent code (Debian's GCC default), linked
 # as a static PIE with the link options of the wanted hardening set, as configure wrote it down.
-wanted_link=$(sed -n 's/^wanted-link: //p' build/release/song-demo-hardening.txt)
+wanted_link=$(sed -n 's/^wanted-link: //p' "$work/release/song-demo-hardening.txt")
 read -ra link_options <<<"$wanted_link"
-[ ${#link_options[@]} -gt 0 ] || { echo "startup.sh: build/release wrote no wanted hardening set" >&2; exit 1; }
+[ ${#link_options[@]} -gt 0 ] || { echo "startup.sh: the release build wrote no wanted hardening set" >&2; exit 1; }
 c++ -static-pie "${link_options[@]}" -o "$work/static-pie" \
-    build/release/CMakeFiles/song-demo-objects.dir/src/*.o build/release/libsong.a
-# The program that the Debian package installs, linked against Debian's shared libraries.
-packaging/build-deb -b -Pnocheck >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
-version=$(dpkg-parsechangelog --show-field Version)
-architecture=$(dpkg --print-architecture)
-deb=build/package/song-demo_${version}_$architecture.deb
-dpkg-deb -x "$deb" "$work/deb"
+    "$work"/release/CMakeFiles/song-demo-objects.dir/src/*.o "$work/release/libsong.a"
+row "song-demo, static PIE" "$work/static-pie"
+row "/bin/true" /bin/true
 cc -O2 -static -o "$work/floor" bench/floor.c
 cc -O2 -o "$work/median_wall_time" bench/median_wall_time.c
 
@@ -60,10 +95,7 @@ stdout_writes() {
     strace -qq -e trace=write -o "$work/trace" "$1" >/dev/null && { grep -c '^write(1,' "$work/trace" || true; }
 }
 
-names=("song-demo, static" "song-demo, static libc++" "song-demo, dynamic" "song-demo, Debian package"
-       "song-demo, static PIE" "/bin/true" "floor: static C, two writes")
-programs=("build/release/song-demo" "build/release-libcxx/song-demo" "build/dynamic/song-demo"
-          "$work/deb/usr/bin/song-demo" "$work/static-pie" "/bin/true" "$work/floor")
+row "floor: static C, two writes" "$work/floor"
 for i in "${!programs[@]}"; do
     program=${programs[$i]}
     # One measurement a line, so that a failing tool stops the script rather than leave a blank.
