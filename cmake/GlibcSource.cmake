@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# Sets SONG_DEMO_GLIBC_SOURCE: a paragraph for NOTICES that says which GNU C Library a static
-# song-demo embeds and where its source is to be had. On Debian, dpkg knows the source package and
-# version that the toolchain's libc.a came from, and Debian keeps every version's source; elsewhere,
-# the version that the headers give, and GNU's release of it.
+# Sets SONG_DEMO_GLIBC_SOURCE: the section of NOTICES that says what must go with a static
+# song-demo, and where each source is. On Debian, dpkg knows the source package and version that the
+# toolchain's libc.a came from, and Debian keeps every version's source; elsewhere, the version that
+# the headers give, and GNU's release of it.
 
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${compiler_flags} -print-file-name=libc.a
                 OUTPUT_VARIABLE libc OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -27,10 +27,13 @@ if(source_package MATCHES "^([^\n]+)\n([^\n]+)$")
   set(version ${CMAKE_MATCH_2})
   string(REPLACE "+" "%2B" url_version "${version}")
   string(CONCAT where
-    "song-demo embeds the GNU C Library as Debian builds it: Debian's source package\n"
-    "${package}, version ${version}. Debian keeps that source at\n"
-    "https://snapshot.debian.org/package/${package}/${url_version}/\n"
-    "and, on Debian, `apt-get source ${package}=${version}` fetches it.\n")
+    "- The GNU C Library, as Debian builds it: Debian's source package ${package},\n"
+    "  version ${version}. Debian keeps every version's source at\n"
+    "  https://snapshot.debian.org/package/${package}/${url_version}/\n"
+    "  which a web browser opens; `dget` (Debian: devscripts) fetches and unpacks\n"
+    "  the .dsc that the page links. `apt-get source ${package}=${version}` does the\n"
+    "  same only where apt's sources hold a deb-src line, and only while Debian's\n"
+    "  archive still holds that version.\n")
 else()
   file(WRITE ${PROJECT_BINARY_DIR}/CMakeFiles/glibc-version.cpp
        "#include <cstdio>\nsong_demo_glibc_version __GLIBC__.__GLIBC_MINOR__\n")
@@ -39,14 +42,22 @@ else()
   string(REGEX MATCH "song_demo_glibc_version ([0-9]+) *\\. *([0-9]+)" found "${preprocessed}")
   set(version "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
   string(CONCAT where
-    "song-demo embeds version ${version} of the GNU C Library, as the toolchain that built it\n"
-    "provides it. GNU keeps that release's source at\n"
-    "https://ftp.gnu.org/gnu/glibc/glibc-${version}.tar.xz\n"
-    "and the toolchain's vendor has the source of any changes that it made.\n")
+    "- The GNU C Library, version ${version}, as the toolchain that built song-demo\n"
+    "  provides it. GNU keeps that release's source at\n"
+    "  https://ftp.gnu.org/gnu/glibc/glibc-${version}.tar.xz\n"
+    "  and the toolchain's vendor has the source of any changes that it made.\n")
 endif()
 string(CONCAT SONG_DEMO_GLIBC_SOURCE
-  "Where the source of the GNU C Library is\n\n"
-  "${where}\n"
-  "song-demo's own source is its source release, ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz, under the\n"
-  "MIT licence: with the two, song-demo can be rebuilt against a changed library, as\n"
-  "section 6 of the licence below provides.\n")
+  "What goes with song-demo, and where the sources are\n\n"
+  "song-demo carries the GNU C Library linked in, on the terms of section 6 of\n"
+  "the library's licence, the LGPL version 2.1 below. Whoever passes song-demo on\n"
+  "passes on with it these two sources, or a written offer of them valid for at\n"
+  "least three years: with them, song-demo can be rebuilt against a changed\n"
+  "library.\n\n"
+  "${where}"
+  "- song-demo's own source: its source release, ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz,\n"
+  "  under the MIT licence, which a Git clone of song-demo makes with\n"
+  "  `cmake --build --preset release --target dist`. It is published at no fixed\n"
+  "  address: pass the file itself on.\n\n"
+  "The licences of the other libraries that song-demo carries ask for no source\n"
+  "to go with it.\n")
