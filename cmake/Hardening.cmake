@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 # The hardening that song-demo's own targets are built with. The wanted set for the target platform
-# is defined here once; each option is probed, and taken only where the toolchain builds and links
-# with it. Configure prints what it took and what it dropped, and writes both, with the wanted set
-# as it appears on the compile and link lines, to song-demo-hardening.txt in the build tree.
+# is defined here once; each compiler and linker option is probed, and taken only where the toolchain
+# builds and links with it. The standard library's checks are a macro that the library reads, chosen
+# by which library it is, and taken without a probe. Configure prints what it took and what it
+# dropped, and writes both, with the wanted set as it appears on the compile and link lines, to
+# song-demo-hardening.txt in the build tree.
 #
 # Sets SONG_DEMO_HARDENING_COMPILE, SONG_DEMO_HARDENING_LINK, SONG_DEMO_HARDENING_LIBRARIES and
 # SONG_DEMO_LIBRARY_CHECKS (compile definitions), and SONG_DEMO_WITH_LIBCXX.
@@ -97,7 +99,7 @@ else()
                  "warning passes its probe")
 endif()
 
-set(taken "")
+set(taken -D${SONG_DEMO_LIBRARY_CHECKS})
 set(dropped "")
 foreach(option IN LISTS wanted_compile)
   if(option MATCHES "^-D_FORTIFY_SOURCE=")
