@@ -156,6 +156,11 @@ constexpr std::string_view kPrlimitSkipReason = PRLIMIT_SKIP_REASON;
 constexpr std::string_view kPreloadableSongDemo = PRELOADABLE_SONG_DEMO_PATH;
 // NOLINTEND(readability-redundant-string-init)
 
+// The arguments before "LD_PRELOAD=<library> <program>" that start a preloaded song-demo under an
+// emulator, which passes the variable to the program that it emulates, not to itself; none where
+// song-demo runs directly, and finds LD_PRELOAD in its environment.
+std::vector<std::string> PreloadLauncher() { return {SONG_DEMO_PRELOAD_LAUNCHER}; }
+
 // A library that a run preloads, or why this build has none to preload.
 struct PreloadLibrary {
     std::string_view path;
@@ -253,8 +258,10 @@ std::vector<std::string> StraceArguments(const Launch& launch, const TempFile& t
             arguments.insert(arguments.end(), {"-e", "inject=close:error=EIO"});
             break;
     }
-    // Preloaded into the traced program alone, not into strace.
-    if (const std::string_view preload = LibraryFor(launch.preload).path; !preload.empty()) {
+    // Preloaded into the traced program alone, not into strace (nor into an emulator, given it by
+    // the program's launcher).
+    if (const std::string_view preload = LibraryFor(launch.preload).path;
+        !preload.empty() && PreloadLauncher().empty()) {
         arguments.insert(arguments.end(), {"-E", PreloadVariable(preload)});
     }
     arguments.emplace_back("--");
@@ -384,6 +391,11 @@ public:
                              {std::string(kPrlimit), "--fsize=" + std::to_string(*file_size_limit_), "--"});
         }
         if (!preload.empty()) {
+            const std::vector<std::string> launcher = PreloadLauncher();
+            arguments.insert(arguments.end(), launcher.begin(), launcher.end());
+            if (!launcher.empty()) {
+                arguments.push_back(PreloadVariable(preload));
+            }
             arguments.emplace_back(kPreloadableSongDemo);
             posix_spawn_file_actions_addchdir_np(&actions_, PreloadDirectory(preload).c_str());
         } else {
@@ -402,7 +414,7 @@ public:
                 environment.emplace_back(*variable);
             }
         }
-        if (!preload.empty() && !traced) {
+        if (!preload.empty() && !traced && PreloadLauncher().empty()) {
             environment.push_back(PreloadVariable(preload));
         }
         std::vector<char*> argv = NullTerminated(arguments);
