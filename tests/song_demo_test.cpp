@@ -109,10 +109,10 @@ private:
 };
 
 enum class Input : std::uint8_t { kPendingData, kClosed, kEndless };
-// kFirstLineFits: a file that song-demo may grow by its first line and no further. The limit binds the
-// whole process, launcher included, so the file starts with kLauncherRoom bytes of filler and song-demo
-// writes after them: a launcher may write a file of its own before the program starts (valgrind writes
-// the program's path), and whatever the path, that file stays under the limit.
+// kFirstLineFits: a file that song-demo may grow by its first line and no further. The limit binds
+// the whole process, launcher included, so the file starts with kLauncherRoom bytes of filler and
+// song-demo writes after them: a launcher may write a file of its own before the program starts
+// (valgrind writes the program's path), and whatever the path, that file stays under the limit.
 enum class Output : std::uint8_t { kPipe, kFile, kFirstLineFits, kFull, kClosed, kReaderGone };
 // The disposition a signal has when the child starts.
 enum class Disposition : std::uint8_t { kDefault, kIgnored };
