@@ -1,13 +1,15 @@
 /* SPDX-License-Identifier: MIT */
-/* The least a program that writes song-demo's two lines can cost: a static C program making the
- * same two write calls and nothing else. */
+/* The least a program that writes song-demo's output can cost: a static C program making one write
+ * call a line and nothing else. bench/startup.sh generates output_lines.h from
+ * tests/expected-output.txt: OUTPUT_LINES(LINE) applies LINE to each line, as a string literal. */
 #include <unistd.h>
 
-static const char kFirstLine[] = "Stairway to Heaven by Led Zeppelin recorded in 1973\n";
-static const char kSecondLine[] = " by Led Zeppelin recorded in 0\n";
+#include "output_lines.h"
+
+#define WRITE_LINE(line) \
+    if (write(STDOUT_FILENO, line, sizeof line - 1) < 0) return 1;
 
 int main(void) {
-    if (write(STDOUT_FILENO, kFirstLine, sizeof kFirstLine - 1) < 0) return 1;
-    if (write(STDOUT_FILENO, kSecondLine, sizeof kSecondLine - 1) < 0) return 1;
+    OUTPUT_LINES(WRITE_LINE)
     return 0;
 }

@@ -80,7 +80,13 @@ c++ -static-pie "${link_options[@]}" -o "$work/static-pie" \
     "$work"/release/CMakeFiles/song-demo-objects.dir/src/*.o "$work/release/libsong.a"
 row "song-demo, static PIE" "$work/static-pie"
 row "/bin/true" /bin/true
-cc -O2 -static -o "$work/floor" bench/floor.c
+# The floor writes the expected output's lines, each a C string literal.
+{
+    printf '#define OUTPUT_LINES(LINE)'
+    sed 's/[\\"]/\\&/g; s/.*/ LINE("&\\n")/' tests/expected-output.txt | tr -d '\n'
+    echo
+} >"$work/output_lines.h"
+cc -O2 -static -I "$work" -o "$work/floor" bench/floor.c
 cc -O2 -o "$work/median_wall_time" bench/median_wall_time.c
 
 # instructions [env -i] PROGRAM: instructions from exec to exit, as callgrind counts them.

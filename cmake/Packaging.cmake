@@ -6,8 +6,9 @@
 # A static song-demo carries, besides its own code, the runtime libraries that its link copies in:
 # NOTICES names each, with its copyright and licence. A dynamic song-demo carries none of them.
 set(notices "")
+set(notices_file "")
+set(embedded "")
 if(SONG_DEMO_LINKED_STATICALLY)
-  set(embedded "")
   check_cxx_source_compiles("#include <cstdio>\n#ifndef __GLIBC__\n#error not glibc\n#endif\nint main() {}"
                             SONG_DEMO_WITH_GLIBC)
   separate_arguments(compiler_flags NATIVE_COMMAND "${CMAKE_CXX_FLAGS}")
@@ -62,7 +63,8 @@ if(SONG_DEMO_LINKED_STATICALLY)
                         "\n--------------------------------------------------------------------------------\n\n${lgpl}")
   endif()
   string(APPEND notices "${texts}")
-  file(WRITE ${PROJECT_BINARY_DIR}/NOTICES "${notices}")
+  set(notices_file ${PROJECT_BINARY_DIR}/NOTICES)
+  file(WRITE ${notices_file} "${notices}")
 
   # The linker's map of song-demo names every archive member that the link copies in: a test checks
   # NOTICES against it.

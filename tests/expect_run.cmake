@@ -3,6 +3,7 @@
 # Bytes are compared as hex, because CMake drops a carriage return before a line feed when it reads a
 # file or a pipe as text, and shown as text with C escapes for every byte that is not printable ASCII.
 #
+# EXPECTED_OUTPUT: the file that holds song-demo's output, each line ended by LF.
 # WINDOWS: set where song-demo writes text-mode output, each line ended by CR LF.
 
 if(WINDOWS)
@@ -45,15 +46,17 @@ macro(run_to output)
   file(READ ${SCRATCH}/err err_hex HEX)
 endmacro()
 
-# Fails unless <command> writes exactly song-demo's two lines, nothing on standard error, and exits 0.
+# Fails unless <command> writes exactly the bytes of EXPECTED_OUTPUT (with the platform's end of
+# line), nothing on standard error, and exits 0.
 function(expect_demo_output)
   run_to(${SCRATCH}/out ${ARGN})
   file(READ ${SCRATCH}/out out_hex HEX)
-  string(HEX "Stairway to Heaven by Led Zeppelin recorded in 1973${end_of_line}" first)
-  string(HEX " by Led Zeppelin recorded in 0${end_of_line}" second)
-  if(NOT status STREQUAL "0" OR NOT out_hex STREQUAL "${first}${second}" OR NOT err_hex STREQUAL "")
+  file(READ ${EXPECTED_OUTPUT} expected_text)
+  string(REPLACE "\n" "${end_of_line}" expected_text "${expected_text}")
+  string(HEX "${expected_text}" expected_hex)
+  if(NOT status STREQUAL "0" OR NOT out_hex STREQUAL expected_hex OR NOT err_hex STREQUAL "")
     printable(out "${out_hex}")
-    printable(expected "${first}${second}")
+    printable(expected "${expected_hex}")
     printable(err "${err_hex}")
     message(FATAL_ERROR "${ARGN}\ngave status ${status}\nstandard output: \"${out}\"\n"
                         "expected:        \"${expected}\"\nstandard error:  \"${err}\"")

@@ -34,8 +34,8 @@ foreach(file IN LISTS files)
   endif()
 endforeach()
 
-# cmake --install carries on when the strip fails (as LLVM 14's does on a static binary that GNU ld
-# links), so the installed program is checked to be smaller than the built one.
+# cmake --install carries on when the strip fails (cmake/Strip.cmake tells when it does), so the
+# installed program is checked to be smaller than the built one.
 file(SIZE ${BUILT} built_size)
 file(SIZE ${installed}/${program} installed_size)
 if(NOT installed_size LESS built_size)

@@ -20,13 +20,12 @@
 #include <string_view>
 #include <vector>
 
+#include "expected_output.h"
 #include "song_demo_command.h"
 
 namespace {
 
-constexpr std::string_view kDemoOutput =
-    "Stairway to Heaven by Led Zeppelin recorded in 1973\n"
-    " by Led Zeppelin recorded in 0\n";
+constexpr std::string_view kDemoOutput = SONG_DEMO_EXPECTED_OUTPUT;
 
 constexpr std::string_view kFirstLine = kDemoOutput.substr(0, kDemoOutput.find('\n') + 1);
 
