@@ -57,9 +57,10 @@ if(SONG_DEMO_LINKED_STATICALLY)
     # The LGPL asks that the library's source go with the program, or be offered: where it is, and
     # the licence's full text.
     include(${CMAKE_CURRENT_LIST_DIR}/GlibcSource.cmake)
+    song_demo_glibc_source(glibc_source ${CMAKE_CXX_COMPILER} ${compiler_flags})
     file(READ ${PROJECT_SOURCE_DIR}/packaging/licenses/LGPL-2.1 lgpl)
     string(APPEND texts "\n--------------------------------------------------------------------------------\n\n"
-                        "${SONG_DEMO_GLIBC_SOURCE}"
+                        "${glibc_source}"
                         "\n--------------------------------------------------------------------------------\n\n${lgpl}")
   endif()
   string(APPEND notices "${texts}")
@@ -77,11 +78,50 @@ if(SONG_DEMO_LINKED_STATICALLY)
   endif()
 endif()
 
+# The binary archive's README says how this build is linked, and lists NOTICES only where the
+# archive holds it.
+if(WIN32 AND SONG_DEMO_LINKED_STATICALLY)
+  string(CONCAT SONG_DEMO_ARCHIVE_LINKING
+    "It is linked statically: it needs no DLL beyond Windows' own, and no\n"
+    "installation. Copy the folder anywhere.")
+elseif(WIN32)
+  string(CONCAT SONG_DEMO_ARCHIVE_LINKING
+    "It is linked dynamically: it needs the DLLs of the C++ runtime that built it\n"
+    "(the toolchain's libstdc++ and libgcc) beside it or on the PATH. Copy the\n"
+    "folder anywhere that has them.")
+elseif(SONG_DEMO_LINKED_STATICALLY)
+  string(CONCAT SONG_DEMO_ARCHIVE_LINKING
+    "It is linked statically: it needs no library of the system's. Copy the folder\n"
+    "anywhere; nothing needs installing.")
+else()
+  string(CONCAT SONG_DEMO_ARCHIVE_LINKING
+    "It is linked dynamically: it needs the system's C and C++ runtime libraries,\n"
+    "as new as those that it was built against (ldd bin/song-demo lists them).\n"
+    "Copy the folder anywhere that has them; nothing else needs installing.")
+endif()
+set(SONG_DEMO_ARCHIVE_NOTICES "")
+if(notices AND WIN32)
+  set(SONG_DEMO_ARCHIVE_NOTICES "    NOTICES.txt     the libraries that the program embeds, with their licences\n")
+elseif(notices)
+  string(CONCAT SONG_DEMO_ARCHIVE_NOTICES
+    "    share/doc/song-demo/NOTICES        the libraries that the program embeds and\n"
+    "                                       their licences; what must go with the\n"
+    "                                       program when you pass it on, and where\n"
+    "                                       those sources are\n")
+endif()
+if(WIN32)
+  set(archive_readme ${PROJECT_BINARY_DIR}/packaging/README.txt)
+  configure_file(packaging/windows/README.txt.in ${archive_readme} @ONLY)
+else()
+  set(archive_readme ${PROJECT_BINARY_DIR}/packaging/README)
+  configure_file(packaging/unix/README.in ${archive_readme} @ONLY)
+endif()
+
 if(WIN32)
   # A Windows user unzips a folder and opens what is in it: the program and its texts side by side,
   # as .txt files with the platform's CR LF line ends. No manual page, which Windows cannot show: the
   # README says what it says.
-  set(text_files ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${PROJECT_SOURCE_DIR}/LICENSE)
+  set(text_files ${archive_readme} ${PROJECT_SOURCE_DIR}/LICENSE)
   if(notices)
     list(APPEND text_files ${PROJECT_BINARY_DIR}/NOTICES)
   endif()
@@ -109,24 +149,25 @@ if(WIN32)
   math(EXPR bits "8 * ${CMAKE_SIZEOF_VOID_P}")
   set(archive_name ${PROJECT_NAME}-${PROJECT_VERSION}-win${bits})
   set(archive ${archive_name}.zip)
-  set(archive_readme "")
+  # Installed beside the program, above.
+  set(archive_top_readme "")
 else()
   string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" platform)
   set(archive_name ${PROJECT_NAME}-${PROJECT_VERSION}-${platform})
   set(archive ${archive_name}.tar.gz)
-  set(archive_readme ${PROJECT_SOURCE_DIR}/packaging/unix/README)
+  set(archive_top_readme ${archive_readme})
 endif()
-add_custom_target(binary-archive
+add_custom_target(${song_demo_target_prefix}binary-archive
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DCONFIG=$<CONFIG> -DNAME=${archive_name}
-          -DREADME=${archive_readme} -DOUTPUT=${PROJECT_BINARY_DIR}/${archive}
+          -DREADME=${archive_top_readme} -DOUTPUT=${PROJECT_BINARY_DIR}/${archive}
           -P ${PROJECT_SOURCE_DIR}/cmake/BinaryArchive.cmake
   COMMENT "Writing ${archive} from the stripped install"
   VERBATIM)
-add_dependencies(binary-archive song-demo)
+add_dependencies(${song_demo_target_prefix}binary-archive song-demo)
 
 # The source release: the files that Git tracks in HEAD under this project's directory, whether it is
 # a repository's top or a directory that another repository vendors.
-add_custom_target(dist
+add_custom_target(${song_demo_target_prefix}dist
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DPREFIX=${PROJECT_NAME}-${PROJECT_VERSION}
           -DOUTPUT=${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz -P ${PROJECT_SOURCE_DIR}/cmake/Dist.cmake
   COMMENT "Writing ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz from the files that Git tracks in HEAD"

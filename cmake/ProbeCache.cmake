@@ -3,7 +3,8 @@
 # check again once it has a result. A result holds only for the toolchain that it was found with: a
 # reconfigure with other flags (say -stdlib=libc++ added to CMAKE_CXX_FLAGS) links another standard
 # library, and its old results would name the wrong one. So the toolchain and its flags are written
-# down beside the results, and where they change, every cached result is dropped and found again.
+# down beside the results, and where they change, every result of song-demo's own checks (named SONG_DEMO_*) is dropped
+# and found again; a project that vendors song-demo keeps its own.
 
 set(toolchain "${CMAKE_CXX_COMPILER}" "${CMAKE_CXX_COMPILER_VERSION}" "${CMAKE_SYSROOT}"
     "${CMAKE_CXX_COMPILER_TARGET}" "${CMAKE_CXX_STANDARD_LIBRARIES}")
@@ -22,7 +23,7 @@ if(DEFINED CACHE{SONG_DEMO_CHECKED_TOOLCHAIN} AND NOT SONG_DEMO_CHECKED_TOOLCHAI
   foreach(variable IN LISTS cached)
     get_property(type CACHE ${variable} PROPERTY TYPE)
     get_property(help CACHE ${variable} PROPERTY HELPSTRING)
-    if(type STREQUAL "INTERNAL" AND help STREQUAL "Test ${variable}")
+    if(variable MATCHES "^SONG_DEMO_" AND type STREQUAL "INTERNAL" AND help STREQUAL "Test ${variable}")
       unset(${variable} CACHE)
       list(APPEND dropped ${variable})
     endif()

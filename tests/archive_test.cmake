@@ -2,12 +2,13 @@
 # Makes the binary archive as the binary-archive target does, dated an odd second, and opens it as its
 # user would. The tarball: members sorted by name, owned by 0/0 and dated the epoch in UTC, a README
 # at the top, and the build's NOTICES. The zip: the program and its .txt files, each line ended by CR
-# LF, dated the epoch rounded down to an even second, with no extra field. Then the unpacked program
-# runs under tests/check-program.
+# LF, dated the epoch rounded down to an even second, with no extra field. Either archive's README
+# says whether the program is linked statically (STATIC) or dynamically, and lists exactly the files
+# that the archive holds. Then the unpacked program runs under tests/check-program.
 #
 #   cmake -DBUILD_DIR=<build tree> -DCONFIG=<configuration> -DNAME=<folder> [-DREADME=<file>]
-#         -DOUTPUT=<file.tar.gz or file.zip> -DNOTICES=<the build's NOTICES, or nothing>
-#         -DEMBEDDED=<the libraries that NOTICES names> -DNOTICES_DIR=<packaging/notices>
+#         -DOUTPUT=<file.tar.gz or file.zip> -DSTATIC=<ON or OFF> -DNOTICES=<the build's NOTICES, or
+#         nothing> -DEMBEDDED=<the libraries that NOTICES names> -DNOTICES_DIR=<packaging/notices>
 #         -DSH=<sh> -DTAR=<GNU tar> -DZIPINFO=<zipinfo> [-DLAUNCHER=<command>] -P archive_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -126,6 +127,47 @@ else()
   if(NOT readme_size GREATER 0)
     problem("the tarball's README is empty")
   endif()
+endif()
+
+# The README: says how the program is linked, as this build links it, and lists exactly the files
+# that the archive holds.
+if(crlf)
+  set(readme README.txt)
+else()
+  set(readme README)
+endif()
+file(READ ${tree}/${readme} readme_text)
+string(REGEX REPLACE "[\r\n ]+" " " readme_text "${readme_text}")
+if(STATIC)
+  set(linking "linked statically")
+else()
+  set(linking "linked dynamically")
+endif()
+foreach(claim IN ITEMS "linked statically" "linked dynamically")
+  string(FIND "${readme_text}" "${claim}" found)
+  if(claim STREQUAL linking AND found EQUAL -1)
+    problem("${readme} does not say that the program is ${linking}")
+  elseif(NOT claim STREQUAL linking AND found GREATER -1)
+    problem("${readme} says that the program is ${claim}, and it is ${linking}")
+  endif()
+endforeach()
+file(STRINGS ${tree}/${readme} readme_lines)
+set(listed "")
+set(inside FALSE)
+foreach(line IN LISTS readme_lines)
+  if(line MATCHES "^What is inside")
+    set(inside TRUE)
+  elseif(inside AND line MATCHES "^    ([^ \r]+)")
+    list(APPEND listed ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+file(GLOB_RECURSE archived LIST_DIRECTORIES false RELATIVE ${tree} ${tree}/*)
+list(SORT listed)
+list(SORT archived)
+if(NOT listed STREQUAL archived)
+  list(JOIN listed " " listed)
+  list(JOIN archived " " archived)
+  problem("${readme} lists ${listed}; the archive holds ${archived}")
 endif()
 
 # The notices: the build's, each embedded library named, and where glibc is embedded, the LGPL and
