@@ -8,8 +8,11 @@
 # One line a target: Debian's architecture, the GNU triplet, CMake's processor, qemu-user's name.
 set(song_demo_cross_targets
   "arm64 aarch64-linux-gnu aarch64 aarch64"
+  "armel arm-linux-gnueabi armv5tel arm"
   "armhf arm-linux-gnueabihf armv7l arm"
   "i386 i686-linux-gnu i686 i386"
+  "mips64el mips64el-linux-gnuabi64 mips64el mips64el"
+  "mipsel mipsel-linux-gnu mipsel mipsel"
   "ppc64el powerpc64le-linux-gnu ppc64le ppc64le"
   "s390x s390x-linux-gnu s390x s390x")
 
