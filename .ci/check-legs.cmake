@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Checks that CI runs every CI preset, and only those: LEGS, the presets that .ci/run's leg steps
 # configure, must be exactly the configure presets of CMakePresets.json that are not hidden and
-# inherit, directly or through others, the hidden preset "ci". Every architecture of the cross table
+# inherit, directly or through others, the hidden preset "ci". Each must have a test preset of its
+# name that inherits "base", CI's ctest options. Every architecture of the cross table
 # (cmake/toolchains/linux-cross.cmake) must be a CI preset's SONG_DEMO_CROSS_ARCH. Names each that is
 # not.
 #
@@ -63,6 +64,16 @@ function(architecture variable preset)
   set(${variable} "${result}" PARENT_SCOPE)
 endfunction()
 
+# Each test preset's configure preset, and whether it inherits the hidden test preset "base", which
+# holds CI's ctest options.
+string(JSON test_count LENGTH "${json}" testPresets)
+math(EXPR last_test "${test_count} - 1")
+foreach(index RANGE ${last_test})
+  string(JSON name GET "${json}" testPresets ${index} name)
+  string(JSON test_configure_${name} ERROR_VARIABLE no_member GET "${json}" testPresets ${index} configurePreset)
+  string(JSON test_parents_${name} ERROR_VARIABLE no_member GET "${json}" testPresets ${index} inherits)
+endforeach()
+
 set(problems "")
 set(ci_presets "")
 set(ci_architectures "")
@@ -74,6 +85,9 @@ foreach(preset IN LISTS presets)
     list(APPEND ci_architectures ${cross})
     if(NOT preset IN_LIST LEGS)
       list(APPEND problems "CMakePresets.json's CI preset ${preset} has no step in .ci/run's table")
+    endif()
+    if(NOT test_configure_${preset} STREQUAL preset OR NOT test_parents_${preset} STREQUAL "base")
+      list(APPEND problems "CMakePresets.json's CI preset ${preset} has no test preset of its name that inherits base")
     endif()
   endif()
 endforeach()
