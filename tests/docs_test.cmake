@@ -128,14 +128,8 @@ foreach(copy IN LISTS with_error_line)
   endif()
   shown(prefix "${format}" "song-demo: write error: ")
   literal(prefix "${prefix}")
-  each_match(${document} "${prefix}[A-Z][a-z]*( [a-z]+)*")
-  foreach(match IN LISTS matches)
-    string(REGEX MATCH "^[0-9]+" line "${match}")
-    string(REGEX REPLACE "^[0-9]+\\|" "" match "${match}")
-    if(NOT match STREQUAL wanted)
-      list(APPEND problems "${document}:${line} shows the error line \"${match}\", not \"${wanted}\"")
-    endif()
-  endforeach()
+  expect_only("${prefix}[A-Z][a-z]*( [a-z]+)*" "${wanted}" "the error line on a full device is \"${wanted}\""
+              ${document})
 endforeach()
 
 # The manual page's title line names the version.
