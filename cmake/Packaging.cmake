@@ -109,12 +109,15 @@ elseif(notices)
     "                                       program when you pass it on, and where\n"
     "                                       those sources are\n")
 endif()
+# On Windows it goes beside the program, as README.txt (below); elsewhere at the archive's top.
 if(WIN32)
   set(archive_readme ${PROJECT_BINARY_DIR}/packaging/README.txt)
   configure_file(packaging/windows/README.txt.in ${archive_readme} @ONLY)
+  set(archive_top_readme "")
 else()
   set(archive_readme ${PROJECT_BINARY_DIR}/packaging/README)
   configure_file(packaging/unix/README.in ${archive_readme} @ONLY)
+  set(archive_top_readme ${archive_readme})
 endif()
 
 if(WIN32)
@@ -149,13 +152,10 @@ if(WIN32)
   math(EXPR bits "8 * ${CMAKE_SIZEOF_VOID_P}")
   set(archive_name ${PROJECT_NAME}-${PROJECT_VERSION}-win${bits})
   set(archive ${archive_name}.zip)
-  # Installed beside the program, above.
-  set(archive_top_readme "")
 else()
   string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" platform)
   set(archive_name ${PROJECT_NAME}-${PROJECT_VERSION}-${platform})
   set(archive ${archive_name}.tar.gz)
-  set(archive_top_readme ${archive_readme})
 endif()
 add_custom_target(${song_demo_target_prefix}binary-archive
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DCONFIG=$<CONFIG> -DNAME=${archive_name}

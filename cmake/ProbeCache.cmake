@@ -3,8 +3,8 @@
 # check again once it has a result. A result holds only for the toolchain that it was found with: a
 # reconfigure with other flags (say -stdlib=libc++ added to CMAKE_CXX_FLAGS) links another standard
 # library, and its old results would name the wrong one. So the toolchain and its flags are written
-# down beside the results, and where they change, every result of song-demo's own checks (named SONG_DEMO_*) is dropped
-# and found again; a project that vendors song-demo keeps its own.
+# down beside the results, and where they change, every result of song-demo's own checks (named
+# SONG_DEMO_*) is dropped and found again; a project that vendors song-demo keeps its own.
 
 set(toolchain "${CMAKE_CXX_COMPILER}" "${CMAKE_CXX_COMPILER_VERSION}" "${CMAKE_SYSROOT}"
     "${CMAKE_CXX_COMPILER_TARGET}" "${CMAKE_CXX_STANDARD_LIBRARIES}")
