@@ -8,24 +8,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "expected_output.h"
-#include "song_demo_command.h"
+#include "harness_build.h"
 
 namespace {
 
-constexpr std::string_view kDemoOutput = SONG_DEMO_EXPECTED_OUTPUT;
+constexpr std::string_view kDemoOutput = build::kExpectedOutput;
 
 constexpr std::string_view kFirstLine = kDemoOutput.substr(0, kDemoOutput.find('\n') + 1);
 
@@ -115,12 +116,19 @@ enum class Input : std::uint8_t { kPendingData, kClosed, kEndless };
 enum class Output : std::uint8_t { kPipe, kFile, kFirstLineFits, kFull, kClosed, kReaderGone };
 // The disposition a signal has when the child starts.
 enum class Disposition : std::uint8_t { kDefault, kIgnored };
-// Runs under strace, which counts the writes to standard output and can fail a system call on purpose.
+// Runs under strace, which counts the writes to standard output and can fail a system call on purpose,
+// with the error that the launch names.
 enum class Trace : std::uint8_t { kOff, kCountWrites, kFailSecondWrite, kFailClose };
 // A library preloaded into song-demo: one that fails every allocation of a stream buffer's size, as
-// may happen when memory is short, or one that ends the process on a call of the stdio functions
-// that the standard streams use on stdout after fclose(stdout).
-enum class Preload : std::uint8_t { kNone, kBufferAllocationFailure, kStdoutAfterCloseTrap };
+// may happen when memory is short; one that fails the call of malloc that the launch counts; or one
+// that ends the process on a call of the stdio functions that the standard streams use on stdout
+// after fclose(stdout).
+enum class Preload : std::uint8_t {
+    kNone,
+    kBufferAllocationFailure,
+    kNthAllocationFailure,
+    kStdoutAfterCloseTrap
+};
 
 struct Launch {
     std::vector<std::string> arguments{};  // NOLINT(readability-redundant-member-init): Clang warns when a
@@ -131,50 +139,40 @@ struct Launch {
     Disposition sigpipe = Disposition::kDefault;
     Disposition sigxfsz = Disposition::kIgnored;
     Trace trace = Trace::kOff;
+    std::string_view injected_error = "EIO";  // what the failing call of a Trace reports
     Preload preload = Preload::kNone;
+    std::vector<std::string> environment{};  // NOLINT(readability-redundant-member-init): as above
 };
 
 struct Outcome {
     int wait_status = 0;
-    std::string out;
+    std::optional<std::string> out;  // read back from a pipe or a file; a device or a gone reader keeps it
     std::string err;
     int unread_input = 0;
     std::optional<int> stdout_writes;  // counted when traced
 };
 
-// song-demo's path, after the launcher that runs it where this machine cannot, if there is one.
-constexpr std::array kSongDemoCommand{SONG_DEMO_COMMAND};
+// What configure found (tests/SongTests.cmake writes harness_build.h): song-demo's command, after the
+// launcher that runs it where this machine cannot; strace and prlimit; the preloaded libraries and the
+// dynamically linked song-demo that takes them, with the arguments that start it under an emulator,
+// which passes LD_PRELOAD to the program that it emulates, not to itself; and which cases CI expects
+// to skip.
+using build::kPreloadableSongDemo;
+using build::kPreloadLauncher;
+using build::kPrlimit;
+using build::kSongDemoCommand;
+using build::kStrace;
 
-// The tools and the dynamically linked song-demo that some cases need, each empty where this build
-// has none, with the reason. The build defines them, empty or not as it finds.
-// NOLINTBEGIN(readability-redundant-string-init): empty only in some builds.
-constexpr std::string_view kStrace = STRACE_PATH;
-constexpr std::string_view kStraceSkipReason = STRACE_SKIP_REASON;
-constexpr std::string_view kPrlimit = PRLIMIT_PATH;
-constexpr std::string_view kPrlimitSkipReason = PRLIMIT_SKIP_REASON;
-constexpr std::string_view kPreloadableSongDemo = PRELOADABLE_SONG_DEMO_PATH;
-// NOLINTEND(readability-redundant-string-init)
-
-// The arguments before "LD_PRELOAD=<library> <program>" that start a preloaded song-demo under an
-// emulator, which passes the variable to the program that it emulates, not to itself; none where
-// song-demo runs directly, and finds LD_PRELOAD in its environment.
-std::vector<std::string> PreloadLauncher() { return {SONG_DEMO_PRELOAD_LAUNCHER}; }
-
-// A library that a run preloads, or why this build has none to preload.
-struct PreloadLibrary {
-    std::string_view path;
-    std::string_view skip_reason;
-};
-
-PreloadLibrary LibraryFor(Preload preload) {
+build::Found LibraryFor(Preload preload) {
     switch (preload) {
         case Preload::kNone:
             break;
         case Preload::kBufferAllocationFailure:
-            return {.path = BUFFER_ALLOCATION_FAILURE_PATH,
-                    .skip_reason = BUFFER_ALLOCATION_FAILURE_SKIP_REASON};
+            return build::kBufferAllocationFailure;
+        case Preload::kNthAllocationFailure:
+            return build::kNthAllocationFailure;
         case Preload::kStdoutAfterCloseTrap:
-            return {.path = STDOUT_AFTER_CLOSE_TRAP_PATH, .skip_reason = STDOUT_AFTER_CLOSE_TRAP_SKIP_REASON};
+            return build::kStdoutAfterCloseTrap;
     }
     return {};
 }
@@ -189,36 +187,27 @@ std::string PreloadVariable(std::string_view library) {
     return "LD_PRELOAD=./" + std::string(library.substr(library.rfind('/') + 1));
 }
 
-// Why this machine or build cannot run `launch` as it asks, if it cannot.
+// Why this build cannot run `launch` as it asks, if it cannot: a Trace needs strace, kFirstLineFits
+// needs prlimit, a Preload needs its library, each as configure found it.
 std::optional<std::string_view> ReasonToSkip(const Launch& launch) {
-    if (launch.trace != Trace::kOff && kStrace.empty()) {
-        return kStraceSkipReason;
+    if (launch.trace != Trace::kOff && kStrace.path.empty()) {
+        return kStrace.missing_because;
     }
-    if (launch.output == Output::kFirstLineFits && kPrlimit.empty()) {
-        return kPrlimitSkipReason;
+    if (launch.output == Output::kFirstLineFits && kPrlimit.path.empty()) {
+        return kPrlimit.missing_because;
     }
-    if (const std::string_view reason = LibraryFor(launch.preload).skip_reason; !reason.empty()) {
-        return reason;
+    if (launch.preload != Preload::kNone && LibraryFor(launch.preload).path.empty()) {
+        return LibraryFor(launch.preload).missing_because;
     }
     return std::nullopt;
 }
 
 // Whether the case named `name` may skip: any case may in a user's build; in CI's, only those that
-// its leg names, so that a tool gone missing fails the run instead of thinning it.
+// its leg names (SONG_DEMO_EXPECTED_SKIPS), so that a tool gone missing fails the run instead of
+// thinning it.
 bool MaySkip(std::string_view name) {
-    constexpr bool kFailOnSkip = FAIL_ON_SKIP;
-    if (!kFailOnSkip) {
-        return true;
-    }
-    std::string_view expected = EXPECTED_SKIPS;  // NOLINT(readability-redundant-string-init): see above
-    while (!expected.empty()) {
-        const std::size_t comma = expected.find(',');
-        if (expected.substr(0, comma) == name) {
-            return true;
-        }
-        expected.remove_prefix(comma == std::string_view::npos ? expected.size() : comma + 1);
-    }
-    return false;
+    return !build::kFailOnSkip ||
+           std::ranges::find(build::kExpectedSkips, name) != build::kExpectedSkips.end();
 }
 
 // Skips the running case when this build cannot run `launch`, or fails it where it may not skip.
@@ -236,8 +225,8 @@ bool MaySkip(std::string_view name) {
 // the loader's and the runtime's own calls are neither counted nor failed.
 std::vector<std::string> StraceArguments(const Launch& launch, const TempFile& trace_file,
                                          const TempFile& output_file) {
-    std::vector<std::string> arguments = {std::string(kStrace), "-f", "-qq", "-o", trace_file.path(), "-e",
-                                          "trace=write,close"};
+    std::vector<std::string> arguments = {
+        std::string(kStrace.path), "-f", "-qq", "-o", trace_file.path(), "-e", "trace=write,close"};
     if (output_file.created()) {
         arguments.insert(arguments.end(), {"-P", output_file.path()});
     }
@@ -251,16 +240,18 @@ std::vector<std::string> StraceArguments(const Launch& launch, const TempFile& t
         case Trace::kCountWrites:
             break;
         case Trace::kFailSecondWrite:
-            arguments.insert(arguments.end(), {"-e", "inject=write:error=EIO:when=2"});
+            arguments.insert(arguments.end(),
+                             {"-e", "inject=write:error=" + std::string(launch.injected_error) + ":when=2"});
             break;
         case Trace::kFailClose:
-            arguments.insert(arguments.end(), {"-e", "inject=close:error=EIO"});
+            arguments.insert(arguments.end(),
+                             {"-e", "inject=close:error=" + std::string(launch.injected_error)});
             break;
     }
     // Preloaded into the traced program alone, not into strace (nor into an emulator, given it by
     // the program's launcher).
     if (const std::string_view preload = LibraryFor(launch.preload).path;
-        !preload.empty() && PreloadLauncher().empty()) {
+        !preload.empty() && kPreloadLauncher.empty()) {
         arguments.insert(arguments.end(), {"-E", PreloadVariable(preload)});
     }
     arguments.emplace_back("--");
@@ -386,13 +377,12 @@ public:
         }
         // prlimit lowers the limit for song-demo alone, not for strace, which must write its trace.
         if (file_size_limit_) {
-            arguments.insert(arguments.end(),
-                             {std::string(kPrlimit), "--fsize=" + std::to_string(*file_size_limit_), "--"});
+            arguments.insert(arguments.end(), {std::string(kPrlimit.path),
+                                               "--fsize=" + std::to_string(*file_size_limit_), "--"});
         }
         if (!preload.empty()) {
-            const std::vector<std::string> launcher = PreloadLauncher();
-            arguments.insert(arguments.end(), launcher.begin(), launcher.end());
-            if (!launcher.empty()) {
+            arguments.insert(arguments.end(), kPreloadLauncher.begin(), kPreloadLauncher.end());
+            if (!kPreloadLauncher.empty()) {
                 arguments.push_back(PreloadVariable(preload));
             }
             arguments.emplace_back(kPreloadableSongDemo);
@@ -413,7 +403,8 @@ public:
                 environment.emplace_back(*variable);
             }
         }
-        if (!preload.empty() && !traced && PreloadLauncher().empty()) {
+        environment.insert(environment.end(), launch.environment.begin(), launch.environment.end());
+        if (!preload.empty() && !traced && kPreloadLauncher.empty()) {
             environment.push_back(PreloadVariable(preload));
         }
         std::vector<char*> argv = NullTerminated(arguments);
@@ -430,9 +421,10 @@ public:
         if (output_.read.get() >= 0) {
             outcome.out = ReadAll(output_.read.get());
         } else if (output_file_.created()) {
-            ASSERT_NO_FATAL_FAILURE(output_file_.ReadFromStart(outcome.out));
-            ASSERT_GE(outcome.out.size(), skipped_output_) << "the file lost its filler";
-            outcome.out.erase(0, skipped_output_);
+            std::string all;
+            ASSERT_NO_FATAL_FAILURE(output_file_.ReadFromStart(all));
+            ASSERT_GE(all.size(), skipped_output_) << "the file lost its filler";
+            outcome.out = all.substr(skipped_output_);
         }
         if (traced) {
             std::string trace;
@@ -501,7 +493,7 @@ TEST_P(SongDemoRunTest, WritesTheTwoLinesAndExitsZero) {
 
     ASSERT_TRUE(WIFEXITED(outcome.wait_status)) << "wait status " << outcome.wait_status;
     EXPECT_EQ(WEXITSTATUS(outcome.wait_status), 0);
-    EXPECT_EQ(outcome.out, kDemoOutput);
+    EXPECT_EQ(outcome.out, std::optional<std::string>(kDemoOutput));
     EXPECT_EQ(outcome.err, "");
     if (launch.input == Input::kPendingData) {
         EXPECT_EQ(outcome.unread_input, static_cast<int>(kPendingInput.size())) << "standard input was read";
@@ -527,10 +519,13 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{"NoStdioOnClosedOutput", {.preload = Preload::kStdoutAfterCloseTrap}}),
     [](const ::testing::TestParamInfo<LaunchCase>& info) { return std::string(info.param.name); });
 
+// Standard output that the harness cannot read back: a device, a closed descriptor, a gone reader.
+constexpr std::optional<std::string> kNotObservable;
+
 struct WriteErrorCase {
     const char* name;
     Launch launch;
-    std::string_view out;  // what standard output holds afterwards
+    std::optional<std::string> out;  // what standard output holds afterwards, where it can be read
     std::string_view diagnostic;
     int stdout_writes;  // the failed write included: none is made after it, none is retried
 
@@ -545,7 +540,7 @@ TEST_P(SongDemoWriteErrorTest, ReportsTheErrorOnceAndExitsOne) {
     Launch launch = error_case.launch;
     SKIP_IF_IT_CANNOT_RUN(error_case.name, launch);
     // Writes are counted wherever strace can run.
-    if (launch.trace == Trace::kOff && !kStrace.empty()) {
+    if (launch.trace == Trace::kOff && !kStrace.path.empty()) {
         launch.trace = Trace::kCountWrites;
     }
     Outcome outcome;
@@ -560,45 +555,64 @@ TEST_P(SongDemoWriteErrorTest, ReportsTheErrorOnceAndExitsOne) {
     }
 }
 
+// A close can fail for its own reasons, after every write succeeded: the message names that reason.
+// With stdout's close failed, nothing may touch stdout again, at exit neither (the trap's preload).
 INSTANTIATE_TEST_SUITE_P(
     WhenOutputFails, SongDemoWriteErrorTest,
-    ::testing::Values(WriteErrorCase{"DeviceFull",
-                                     {.output = Output::kFull},
-                                     "",
-                                     "song-demo: write error: No space left on device\n",
-                                     1},
-                      WriteErrorCase{"OutputClosed",
-                                     {.output = Output::kClosed},
-                                     "",
-                                     "song-demo: write error: Bad file descriptor\n",
-                                     1},
-                      WriteErrorCase{"ReaderGone",
-                                     {.output = Output::kReaderGone, .sigpipe = Disposition::kIgnored},
-                                     "",
-                                     "song-demo: write error: Broken pipe\n",
-                                     1},
-                      WriteErrorCase{"SecondLineOverFileSizeLimit",
-                                     {.output = Output::kFirstLineFits},
-                                     kFirstLine,
-                                     "song-demo: write error: File too large\n",
-                                     2},
-                      WriteErrorCase{"SecondWriteFails",
-                                     {.output = Output::kFile, .trace = Trace::kFailSecondWrite},
-                                     kFirstLine,
-                                     "song-demo: write error: Input/output error\n",
-                                     2},
-                      WriteErrorCase{"CloseFails",
-                                     {.output = Output::kFile, .trace = Trace::kFailClose},
-                                     kDemoOutput,
-                                     "song-demo: write error: Input/output error\n",
-                                     2}),
+    ::testing::Values(
+        WriteErrorCase{"DeviceFull",
+                       {.output = Output::kFull},
+                       kNotObservable,
+                       "song-demo: write error: No space left on device\n",
+                       1},
+        WriteErrorCase{"OutputClosed",
+                       {.output = Output::kClosed},
+                       kNotObservable,
+                       "song-demo: write error: Bad file descriptor\n",
+                       1},
+        WriteErrorCase{"ReaderGone",
+                       {.output = Output::kReaderGone, .sigpipe = Disposition::kIgnored},
+                       kNotObservable,
+                       "song-demo: write error: Broken pipe\n",
+                       1},
+        WriteErrorCase{"SecondLineOverFileSizeLimit",
+                       {.output = Output::kFirstLineFits},
+                       std::string(kFirstLine),
+                       "song-demo: write error: File too large\n",
+                       2},
+        WriteErrorCase{"SecondWriteFails",
+                       {.output = Output::kFile, .trace = Trace::kFailSecondWrite},
+                       std::string(kFirstLine),
+                       "song-demo: write error: Input/output error\n",
+                       2},
+        WriteErrorCase{"CloseFails",
+                       {.output = Output::kFile, .trace = Trace::kFailClose},
+                       std::string(kDemoOutput),
+                       "song-demo: write error: Input/output error\n",
+                       2},
+        WriteErrorCase{"CloseFailsOnAFullDisk",
+                       {.output = Output::kFile, .trace = Trace::kFailClose, .injected_error = "ENOSPC"},
+                       std::string(kDemoOutput),
+                       "song-demo: write error: No space left on device\n",
+                       2},
+        WriteErrorCase{"CloseFailsOverQuota",
+                       {.output = Output::kFile, .trace = Trace::kFailClose, .injected_error = "EDQUOT"},
+                       std::string(kDemoOutput),
+                       "song-demo: write error: Disk quota exceeded\n",
+                       2},
+        WriteErrorCase{
+            "NoStdioAfterAFailedClose",
+            {.output = Output::kFile, .trace = Trace::kFailClose, .preload = Preload::kStdoutAfterCloseTrap},
+            std::string(kDemoOutput),
+            "song-demo: write error: Input/output error\n",
+            2}),
     [](const ::testing::TestParamInfo<WriteErrorCase>& info) { return std::string(info.param.name); });
 
 struct SignalCase {
     const char* name;
     Launch launch;
     int signal;
-    std::string_view out;  // what standard output holds afterwards
+    std::optional<std::string> out;  // what standard output holds afterwards, where it can be read
 
     // Names the case in messages, rather than dumping its bytes.
     friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
@@ -621,11 +635,66 @@ TEST_P(SongDemoSignalTest, EndsByTheSignalSilently) {
 
 INSTANTIATE_TEST_SUITE_P(
     WhenOutputFails, SongDemoSignalTest,
-    ::testing::Values(SignalCase{"ReaderGone", {.output = Output::kReaderGone}, SIGPIPE, ""},
+    ::testing::Values(SignalCase{"ReaderGone", {.output = Output::kReaderGone}, SIGPIPE, kNotObservable},
                       SignalCase{"SecondLineOverFileSizeLimit",
                                  {.output = Output::kFirstLineFits, .sigxfsz = Disposition::kDefault},
                                  SIGXFSZ,
-                                 kFirstLine}),
+                                 std::string(kFirstLine)}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// Out of memory at any allocation of the run, the process ends as an uncaught exception ends it, with
+// every line written before it whole, or, where the allocation was the libraries' own and they do
+// without it, succeeds whole; never with a partial line, a line after a missing one or a write error.
+// Each call of malloc that a run makes is failed in turn, first to last: how many calls a run makes
+// depends on the standard library (a text that fits a string's in-place buffer allocates nothing), so
+// the runs go on until one makes fewer calls than the one to fail.
+TEST_F(SongDemoTest, EndsWholeOrAbnormallyWhicheverAllocationFails) {
+    constexpr const char* kName = "EachAllocationFails";
+    Launch launch{.preload = Preload::kNthAllocationFailure};
+    SKIP_IF_IT_CANNOT_RUN(kName, launch);
+    constexpr int kMostCalls = 10000;  // far beyond any run's: a loop that never ends is a failure
+    int abnormal_ends = 0;
+    int calls = 1;
+    for (;; ++calls) {
+        ASSERT_LT(calls, kMostCalls) << "the runs never stopped calling malloc";
+        TempFile report;
+        ASSERT_NO_FATAL_FAILURE(report.Create("song-demo-allocations"));
+        launch.environment = {"SONG_DEMO_ALLOCATION_REPORT=" + report.path(),
+                              "SONG_DEMO_FAILING_ALLOCATION=" + std::to_string(calls)};
+        Outcome outcome;
+        ASSERT_NO_FATAL_FAILURE(RunSongDemo(launch, outcome));
+        std::string said;
+        ASSERT_NO_FATAL_FAILURE(report.ReadFromStart(said));
+        const bool failed = said.starts_with("failed " + std::to_string(calls) + "\n");
+        ASSERT_TRUE(failed || said.starts_with("made "))
+            << "call " << calls << ": the preload reported '" << said << "'";
+
+        const bool exited = WIFEXITED(outcome.wait_status);
+        if (exited && WEXITSTATUS(outcome.wait_status) == 0) {
+            EXPECT_EQ(outcome.out, std::optional<std::string>(kDemoOutput)) << "call " << calls << " failed";
+            EXPECT_EQ(outcome.err, "") << "call " << calls << " failed";
+        } else {
+            EXPECT_TRUE(failed) << "call " << calls << " was not failed, and the run ended with wait status "
+                                << outcome.wait_status;
+            EXPECT_FALSE(exited && WEXITSTATUS(outcome.wait_status) == 1)
+                << "call " << calls << " failed: status 1, the write error's, not the uncaught exception's";
+            ASSERT_TRUE(outcome.out.has_value());
+            const std::string& out = *outcome.out;
+            EXPECT_TRUE(kDemoOutput.starts_with(out) && (out.empty() || out.back() == '\n'))
+                << "call " << calls << " failed: standard output holds more or less than whole lines of the "
+                << "output, from the first: '" << out << "'";
+            EXPECT_EQ(outcome.err.find("song-demo: write error"), std::string::npos)
+                << "call " << calls << " failed: " << outcome.err;
+            ++abnormal_ends;
+        }
+        if (!failed) {
+            break;
+        }
+    }
+    std::cout << "failed each of the " << calls - 1 << " calls of malloc of a run in turn: " << abnormal_ends
+              << " runs ended by the uncaught exception, the others whole\n";
+    RecordProperty("allocations", calls - 1);
+    RecordProperty("abnormal_ends", abnormal_ends);
+}
 
 }  // namespace

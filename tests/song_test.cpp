@@ -3,12 +3,53 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace {
+
+// How many more allocations of this process succeed before the next one fails; negative: all do.
+// Set by the tests of a song that cannot be copied, on this thread alone.
+int allocations_before_failure = -1;
+
+}  // namespace
+
+// Every allocation of the tests goes through here, so that a test can make one of them fail, as it
+// may when memory is short. The deletes are replaced too, to free what malloc gave, as a sanitizer's
+// own allocator requires.
+void* operator new(std::size_t size) {
+    if (allocations_before_failure == 0) {
+        allocations_before_failure = -1;
+        throw std::bad_alloc();
+    }
+    if (allocations_before_failure > 0) {
+        --allocations_before_failure;
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc,hicpp-no-malloc): the allocator beneath operator new
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+// NOLINTBEGIN(cppcoreguidelines-no-malloc,hicpp-no-malloc): what operator new took from malloc
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t& /*unused*/) noexcept { std::free(memory); }
+// NOLINTEND(cppcoreguidelines-no-malloc,hicpp-no-malloc)
 
 namespace {
 
@@ -77,5 +118,45 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BytesOfNoEncoding", Song("Caf\xc3\xa9", "\xff\xfe", 4),
                  "Caf\xc3\xa9 by \xff\xfe recorded in 4\n"}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+// Longer than the small in-place buffer of any standard library's string, so that copying it allocates.
+const std::string kLongTitle(100, 'T');
+
+// A song is copied for each call, title first, then artist: when either copy cannot be made, the call
+// does not take place. std::bad_alloc reaches the caller, nothing is written, and the caller's song is
+// as it was.
+class ShowSongInfoCopyTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { saved_ = std::cout.rdbuf(&buffer_); }
+    void TearDown() override {
+        allocations_before_failure = -1;
+        std::cout.rdbuf(saved_);
+    }
+
+    FlushRecordingBuffer buffer_;
+
+private:
+    std::streambuf* saved_ = nullptr;
+};
+
+TEST_P(ShowSongInfoCopyTest, ThatFailsShowsNothing) {
+    const Song song(kLongTitle, kLongTitle + " the artist", 1973);
+
+    allocations_before_failure = GetParam();
+    EXPECT_THROW(ShowSongInfo(song), std::bad_alloc);
+    EXPECT_EQ(allocations_before_failure, -1) << "the failing allocation was never made";
+    allocations_before_failure = -1;
+
+    EXPECT_EQ(buffer_.str(), "");
+    EXPECT_TRUE(buffer_.flushed().empty());
+    EXPECT_EQ(song.title, kLongTitle);
+    EXPECT_EQ(song.artist, kLongTitle + " the artist");
+    EXPECT_EQ(song.year, 1973);
+}
+
+INSTANTIATE_TEST_SUITE_P(OfTheTitleOrTheArtist, ShowSongInfoCopyTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Title") : std::string("Artist");
+                         });
 
 }  // namespace
