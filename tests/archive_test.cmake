@@ -4,12 +4,13 @@
 # at the top, and the build's NOTICES. The zip: the program and its .txt files, each line ended by CR
 # LF, dated the epoch rounded down to an even second, with no extra field. Either archive's README
 # says whether the program is linked statically (STATIC) or dynamically, and lists exactly the files
-# that the archive holds. Then the unpacked program runs under tests/check-program.
+# that the archive holds; its NOTICES is the build's (Notices.NameWhatTheLinkTakes checks what that
+# says). Then the unpacked program runs under tests/check-program.
 #
 #   cmake -DBUILD_DIR=<build tree> -DCONFIG=<configuration> -DNAME=<folder> [-DREADME=<file>]
 #         -DOUTPUT=<file.tar.gz or file.zip> -DSTATIC=<ON or OFF> -DNOTICES=<the build's NOTICES, or
-#         nothing> -DEMBEDDED=<the libraries that NOTICES names> -DNOTICES_DIR=<packaging/notices>
-#         -DSH=<sh> -DTAR=<GNU tar> -DZIPINFO=<zipinfo> [-DLAUNCHER=<command>] -P archive_test.cmake
+#         nothing> -DTAR=<GNU tar> -DZIPINFO=<zipinfo> -DCHECK_PROGRAM=<the checker's command>
+#         -P archive_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(problems "")
@@ -47,7 +48,6 @@ endfunction()
 
 # The zip's texts, and its program's output, end each line with CR LF.
 if(OUTPUT MATCHES "\\.zip$")
-  set(crlf --crlf)
   set(program song-demo.exe)
   set(readme README.txt)
   set(texts LICENSE.txt README.txt)
@@ -98,7 +98,6 @@ if(OUTPUT MATCHES "\\.zip$")
     endif()
   endforeach()
 else()
-  set(crlf "")
   set(program bin/song-demo)
   set(readme README)
   set(archived_notices share/doc/song-demo/NOTICES)
@@ -167,12 +166,11 @@ if(NOT listed STREQUAL archived)
   problem("${readme} lists ${listed}; the archive holds ${archived}")
 endif()
 
-# The notices: the build's, each embedded library named, and where glibc is embedded, the LGPL and
-# where glibc's source is.
+# The notices: the build's, byte for byte but each line's end, which is the platform's.
 if(NOTICES)
   # Compared as hex: CMake reads a file as text without the carriage return before each line feed.
   file(READ ${NOTICES} built)
-  if(crlf)
+  if(OUTPUT MATCHES "\\.zip$")
     string(REPLACE "\n" "\r\n" built "${built}")
   endif()
   file(WRITE ${scratch}/NOTICES.expected "${built}")
@@ -180,43 +178,6 @@ if(NOTICES)
   file(READ ${tree}/${archived_notices} archived HEX)
   if(NOT archived STREQUAL built)
     problem("${archived_notices} differs from the build's ${NOTICES}")
-  endif()
-  file(STRINGS ${tree}/${archived_notices} lines)
-  list(TRANSFORM lines REPLACE "\r$" "")
-  set(wanted_lines "")
-  foreach(library IN LISTS EMBEDDED)
-    file(STRINGS ${NOTICES_DIR}/${library} name LIMIT_COUNT 1)
-    list(APPEND wanted_lines "  - ${name}")
-  endforeach()
-  set(glibc_source "")
-  if("glibc" IN_LIST EMBEDDED)
-    list(APPEND wanted_lines "What goes with song-demo, and where the sources are"
-                             "                  GNU LESSER GENERAL PUBLIC LICENSE"
-                             "                       Version 2.1, February 1999")
-    set(glibc_source "missing")
-  endif()
-  foreach(line IN LISTS lines)
-    list(FIND wanted_lines "${line}" found)
-    # A line may go on with the parts of the library taken, as GCC's does: "  - <name> (<parts>)".
-    string(REGEX REPLACE " \\([^)]*\\)$" "" line_start "${line}")
-    list(FIND wanted_lines "${line_start}" found_start)
-    if(found GREATER -1)
-      list(REMOVE_AT wanted_lines ${found})
-    elseif(found_start GREATER -1)
-      list(REMOVE_AT wanted_lines ${found_start})
-    endif()
-    # Debian's source package of the toolchain's libc.a (glibc, or cross-toolchain-base for a cross
-    # compiler), or elsewhere GNU's release.
-    if(glibc_source AND line MATCHES
-       "^  https://(snapshot\\.debian\\.org/package/[^/]+/[^/]+/|ftp\\.gnu\\.org/gnu/glibc/glibc-[0-9.]+\\.tar\\.xz)$")
-      set(glibc_source "")
-    endif()
-  endforeach()
-  foreach(line IN LISTS wanted_lines)
-    problem("${archived_notices} lacks the line '${line}'")
-  endforeach()
-  if(glibc_source)
-    problem("${archived_notices} does not say where glibc's source is")
   endif()
 endif()
 
@@ -226,8 +187,7 @@ if(problems)
   message(FATAL_ERROR "${OUTPUT} is not as its user should find it")
 endif()
 
-execute_process(COMMAND ${SH} ${CMAKE_CURRENT_LIST_DIR}/check-program ${crlf} ${LAUNCHER} ${tree}/${program}
-                RESULT_VARIABLE status)
+execute_process(COMMAND ${CHECK_PROGRAM} ${tree}/${program} RESULT_VARIABLE status)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "the program unpacked from ${OUTPUT} failed tests/check-program")
 endif()

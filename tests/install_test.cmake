@@ -1,15 +1,13 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch DESTDIR, stripped as the packages are, and runs the installed
-# song-demo: it must write its two lines and exit 0, with its manual page or README, licence and
-# notices beside it.
+# song-demo with tests/check-program, with its manual page or README, licence and notices beside it.
 #
-#   cmake [-DWINDOWS=ON] [-DLAUNCHER=<command>] -DBUILD_DIR=<build tree> -DCONFIG=<configuration>
+#   cmake [-DWINDOWS=ON] -DCHECK_PROGRAM=<the checker's command> -DBUILD_DIR=<build tree> -DCONFIG=<configuration>
 #         -DBUILT=<the built song-demo>
 #         -DSTATIC=<ON where song-demo is linked statically>
 #         -DPLATFORM=<linux+elf or windows+pe> [-DOBJDUMP=<objdump, which reads a Windows executable>]
 #         -DSCRATCH=<scratch directory> -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/expect_run.cmake)
 
 file(REMOVE_RECURSE ${SCRATCH})
 set(ENV{DESTDIR} ${SCRATCH}/root)
@@ -77,4 +75,7 @@ elseif(NOT STATIC AND EXISTS ${notices})
   message(FATAL_ERROR "song-demo is linked dynamically, and NOTICES says that it embeds libraries")
 endif()
 
-expect_demo_output(${LAUNCHER} ${installed}/${program})
+execute_process(COMMAND ${CHECK_PROGRAM} ${installed}/${program} RESULT_VARIABLE status)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "the installed song-demo failed tests/check-program")
+endif()

@@ -2,8 +2,9 @@
 # Checks NOTICES against the linker's map of a static song-demo: each third-party component that the
 # link copies in is named in NOTICES, and NOTICES names none that it leaves out. A component is a file
 # of packaging/notices, named in NOTICES by that file's first line; GCC's is followed by the parts of
-# it that the link takes. An archive that no rule below places fails the test, so that a component
-# new to the link cannot ship without its notice.
+# it that the link takes; where glibc is one, NOTICES carries its licence and where its source is. An
+# archive that no rule below places fails the test, so that a component new to the link cannot ship
+# without its notice.
 #
 #   cmake -DMAP=<song-demo's link map> -DNOTICES=<NOTICES> -DNOTICES_DIR=<packaging/notices>
 #         -P notices_test.cmake
@@ -96,5 +97,24 @@ if(NOT expected STREQUAL listed)
   list(JOIN listed "\n" listed)
   message(FATAL_ERROR "NOTICES names\n${listed}\nand the link takes\n${expected}")
 endif()
+# Where the link takes glibc, the LGPL asks that its licence go with the program and its source be
+# offered: NOTICES holds the licence's text and where the source is, Debian's source package of the
+# toolchain's libc.a (glibc, or cross-toolchain-base for a cross compiler) or elsewhere GNU's release.
+if("glibc" IN_LIST components)
+  file(STRINGS ${NOTICES} lines)
+  foreach(line IN ITEMS "What goes with song-demo, and where the sources are"
+                        "                  GNU LESSER GENERAL PUBLIC LICENSE"
+                        "                       Version 2.1, February 1999")
+    if(NOT line IN_LIST lines)
+      message(FATAL_ERROR "the link takes glibc, and NOTICES lacks the line '${line}'")
+    endif()
+  endforeach()
+  list(FILTER lines INCLUDE REGEX
+       "^  https://(snapshot\\.debian\\.org/package/[^/]+/[^/]+/|ftp\\.gnu\\.org/gnu/glibc/glibc-[0-9.]+\\.tar\\.xz)$")
+  if(NOT lines)
+    message(FATAL_ERROR "the link takes glibc, and NOTICES does not say where glibc's source is")
+  endif()
+endif()
+
 list(JOIN components ", " components)
 message(STATUS "NOTICES names what the link takes from ${count} inputs: ${components}")
