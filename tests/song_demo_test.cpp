@@ -146,7 +146,7 @@ struct Launch {
 
 struct Outcome {
     int wait_status = 0;
-    std::optional<std::string> out;  // read back from a pipe or a file; a device or a gone reader keeps it
+    std::optional<std::string> out;  // read back from a pipe or a file; none from a device or a gone reader
     std::string err;
     int unread_input = 0;
     std::optional<int> stdout_writes;  // counted when traced
