@@ -3,7 +3,7 @@
 # built song-demo in every way that matters. Included by tests/CMakeLists.txt where GoogleTest is.
 include(GoogleTest)
 
-add_executable(song-tests song_test.cpp)
+add_executable(song-tests song_test.cpp failing_operator_new.cpp)
 target_link_libraries(song-tests PRIVATE song GTest::gtest_main)
 song_demo_target_options(song-tests)
 if(WIN32 AND SONG_DEMO_LINKED_STATICALLY)

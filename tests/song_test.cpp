@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <new>
@@ -13,43 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// How many more allocations of this process succeed before the next one fails; negative: all do.
-// Set by the tests of a song that cannot be copied, on this thread alone.
-int allocations_before_failure = -1;
-
-}  // namespace
-
-// Every allocation of the tests goes through here, so that a test can make one of them fail, as it
-// may when memory is short. The deletes are replaced too, to free what malloc gave, as a sanitizer's
-// own allocator requires.
-void* operator new(std::size_t size) {
-    if (allocations_before_failure == 0) {
-        allocations_before_failure = -1;
-        throw std::bad_alloc();
-    }
-    if (allocations_before_failure > 0) {
-        --allocations_before_failure;
-    }
-    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc,hicpp-no-malloc): the allocator beneath operator new
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
-    try {
-        return ::operator new(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-// NOLINTBEGIN(cppcoreguidelines-no-malloc,hicpp-no-malloc): what operator new took from malloc
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t& /*unused*/) noexcept { std::free(memory); }
-// NOLINTEND(cppcoreguidelines-no-malloc,hicpp-no-malloc)
+#include "failing_operator_new.h"
 
 namespace {
 
@@ -129,7 +91,7 @@ class ShowSongInfoCopyTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override { saved_ = std::cout.rdbuf(&buffer_); }
     void TearDown() override {
-        allocations_before_failure = -1;
+        static_cast<void>(TakeBackAllocationFailure());
         std::cout.rdbuf(saved_);
     }
 
@@ -142,10 +104,9 @@ private:
 TEST_P(ShowSongInfoCopyTest, ThatFailsShowsNothing) {
     const Song song(kLongTitle, kLongTitle + " the artist", 1973);
 
-    allocations_before_failure = GetParam();
+    FailAllocationAfter(GetParam());
     EXPECT_THROW(ShowSongInfo(song), std::bad_alloc);
-    EXPECT_EQ(allocations_before_failure, -1) << "the failing allocation was never made";
-    allocations_before_failure = -1;
+    EXPECT_FALSE(TakeBackAllocationFailure()) << "the allocation to fail was never made";
 
     EXPECT_EQ(buffer_.str(), "");
     EXPECT_TRUE(buffer_.flushed().empty());
