@@ -29,7 +29,7 @@ void Report(std::string_view what, long number) {
     std::array<char, 24> digits{};
     std::size_t count = 0;
     do {
-        digits.at(count++) = static_cast<char>('0' + number % 10);
+        digits.at(count++) = static_cast<char>('0' + (number % 10));
         number /= 10;
     } while (number > 0);
     while (count > 0) {

@@ -678,8 +678,7 @@ TEST_F(SongDemoTest, EndsWholeOrAbnormallyWhicheverAllocationFails) {
                                 << outcome.wait_status;
             EXPECT_FALSE(exited && WEXITSTATUS(outcome.wait_status) == 1)
                 << "call " << calls << " failed: status 1, the write error's, not the uncaught exception's";
-            ASSERT_TRUE(outcome.out.has_value());
-            const std::string& out = *outcome.out;
+            const std::string out = outcome.out.value_or("(standard output not read)");
             EXPECT_TRUE(kDemoOutput.starts_with(out) && (out.empty() || out.back() == '\n'))
                 << "call " << calls << " failed: standard output holds more or less than whole lines of the "
                 << "output, from the first: '" << out << "'";
