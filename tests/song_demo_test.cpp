@@ -649,9 +649,8 @@ INSTANTIATE_TEST_SUITE_P(
 // depends on the standard library (a text that fits a string's in-place buffer allocates nothing), so
 // the runs go on until one makes fewer calls than the one to fail.
 TEST_F(SongDemoTest, EndsWholeOrAbnormallyWhicheverAllocationFails) {
-    constexpr const char* kName = "EachAllocationFails";
     Launch launch{.preload = Preload::kNthAllocationFailure};
-    SKIP_IF_IT_CANNOT_RUN(kName, launch);
+    SKIP_IF_IT_CANNOT_RUN(::testing::UnitTest::GetInstance()->current_test_info()->name(), launch);
     constexpr int kMostCalls = 10000;  // far beyond any run's: a loop that never ends is a failure
     int abnormal_ends = 0;
     int calls = 1;
