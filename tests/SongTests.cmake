@@ -61,8 +61,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # Each tool or library that some cases need (Found: its path, or why this build has none).
   # found(<name> <path> <why missing>): a line for `inline constexpr Found <name>`.
   function(found name path reason)
-    # Quotes, backslashes and semicolons would break the reason's C string and this list.
-    string(REGEX REPLACE "[\";\\]" "'" reason "${reason}")
+    # A quote or a backslash would break the reason's C string.
+    string(REGEX REPLACE "[\"\\\\]" "'" reason "${reason}")
     set(build_lines "${build_lines}inline constexpr Found ${name}{\"${path}\", \"${reason}\"};\n" PARENT_SCOPE)
   endfunction()
 

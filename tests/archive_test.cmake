@@ -47,7 +47,8 @@ function(date variable format seconds)
 endfunction()
 
 # The zip's texts, and its program's output, end each line with CR LF.
-if(OUTPUT MATCHES "\\.zip$")
+string(REGEX MATCH "\\.zip$" zip "${OUTPUT}")
+if(zip)
   set(program song-demo.exe)
   set(readme README.txt)
   set(texts LICENSE.txt README.txt)
@@ -170,7 +171,7 @@ endif()
 if(NOTICES)
   # Compared as hex: CMake reads a file as text without the carriage return before each line feed.
   file(READ ${NOTICES} built)
-  if(OUTPUT MATCHES "\\.zip$")
+  if(zip)
     string(REPLACE "\n" "\r\n" built "${built}")
   endif()
   file(WRITE ${scratch}/NOTICES.expected "${built}")

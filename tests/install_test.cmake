@@ -2,8 +2,8 @@
 # Installs the build into a scratch DESTDIR, stripped as the packages are, and runs the installed
 # song-demo with tests/check-program, with its manual page or README, licence and notices beside it.
 #
-#   cmake [-DWINDOWS=ON] -DCHECK_PROGRAM=<the checker's command> -DBUILD_DIR=<build tree> -DCONFIG=<configuration>
-#         -DBUILT=<the built song-demo>
+#   cmake [-DWINDOWS=ON] -DCHECK_PROGRAM=<the checker's command> -DBUILD_DIR=<build tree>
+#         -DCONFIG=<configuration> -DBUILT=<the built song-demo>
 #         -DSTATIC=<ON where song-demo is linked statically>
 #         -DPLATFORM=<linux+elf or windows+pe> [-DOBJDUMP=<objdump, which reads a Windows executable>]
 #         -DSCRATCH=<scratch directory> -P install_test.cmake

@@ -97,6 +97,7 @@ if(NOT expected STREQUAL listed)
   list(JOIN listed "\n" listed)
   message(FATAL_ERROR "NOTICES names\n${listed}\nand the link takes\n${expected}")
 endif()
+
 # Where the link takes glibc, the LGPL asks that its licence go with the program and its source be
 # offered: NOTICES holds the licence's text and where the source is, Debian's source package of the
 # toolchain's libc.a (glibc, or cross-toolchain-base for a cross compiler) or elsewhere GNU's release.

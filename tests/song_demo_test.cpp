@@ -196,8 +196,9 @@ std::optional<std::string_view> ReasonToSkip(const Launch& launch) {
     if (launch.output == Output::kFirstLineFits && kPrlimit.path.empty()) {
         return kPrlimit.missing_because;
     }
-    if (launch.preload != Preload::kNone && LibraryFor(launch.preload).path.empty()) {
-        return LibraryFor(launch.preload).missing_because;
+    if (const build::Found library = LibraryFor(launch.preload);
+        launch.preload != Preload::kNone && library.path.empty()) {
+        return library.missing_because;
     }
     return std::nullopt;
 }
