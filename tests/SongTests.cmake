@@ -38,12 +38,17 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     endif()
   endif()
   string(APPEND build_lines "inline const std::vector<std::string> kPreloadLauncher{${preload_launcher}};\n")
-  # The expected output, as a C string: each backslash, quote and line feed escaped.
-  file(READ ${expected_output} expected)
-  string(REPLACE "\\" "\\\\" expected "${expected}")
-  string(REPLACE "\"" "\\\"" expected "${expected}")
-  string(REPLACE "\n" "\\n" expected "${expected}")
-  string(APPEND build_lines "inline constexpr std::string_view kExpectedOutput = \"${expected}\";\n")
+  # The expected output and the full device's error line, each as a C string: every backslash, quote
+  # and line feed escaped.
+  set(expected_names kExpectedOutput kExpectedWriteError)
+  set(expected_files ${expected_output} ${expected_write_error})
+  foreach(name path IN ZIP_LISTS expected_names expected_files)
+    file(READ ${path} expected)
+    string(REPLACE "\\" "\\\\" expected "${expected}")
+    string(REPLACE "\"" "\\\"" expected "${expected}")
+    string(REPLACE "\n" "\\n" expected "${expected}")
+    string(APPEND build_lines "inline constexpr std::string_view ${name} = \"${expected}\";\n")
+  endforeach()
 
   # A case that this build cannot run skips with the reason, or fails where CI does not expect it to.
   if(SONG_DEMO_FAIL_ON_SKIP)

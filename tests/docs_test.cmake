@@ -114,8 +114,13 @@ expect_only("[0-9]+\\.[0-9]+\\.[0-9]+(\\.[0-9]+)?" "${VERSION};${VERSION}.0" "th
             ${versioned})
 
 # The error line on a full device: shown in each document that tells of a failed write, and no other
-# error line with a reason.
+# error line with a reason. Every error line starts as that one does, before its reason.
 file(STRINGS ${EXPECTED_WRITE_ERROR} error_line)
+string(FIND "${error_line}" "No space left on device" reason_at)
+if(reason_at EQUAL -1)
+  message(FATAL_ERROR "${EXPECTED_WRITE_ERROR} does not give the full device's reason, \"No space left on device\"")
+endif()
+string(SUBSTRING "${error_line}" 0 ${reason_at} error_lead)
 foreach(copy IN LISTS with_error_line)
   string(REPLACE "|" ";" copy "${copy}")
   list(GET copy 0 document)
@@ -126,7 +131,7 @@ foreach(copy IN LISTS with_error_line)
   if(found EQUAL -1)
     list(APPEND problems "${document} does not show the error line \"${wanted}\"")
   endif()
-  shown(prefix "${format}" "song-demo: write error: ")
+  shown(prefix "${format}" "${error_lead}")
   literal(prefix "${prefix}")
   expect_only("${prefix}[A-Z][a-z]*( [a-z]+)*" "${wanted}" "the error line on a full device is \"${wanted}\""
               ${document})

@@ -11,8 +11,8 @@
 
 namespace {
 
-// How many more allocations succeed before the next one fails; negative: all do.
-int allocations_before_failure = -1;
+// How many more of this thread's allocations succeed before the next one fails; negative: all do.
+thread_local int allocations_before_failure = -1;
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Runs the built song-demo as a child process and checks the exact bytes it writes and how it ends.
+// Runs the built song-demo as a child process and checks the exact bytes it writes and how it ends;
+// and that each case that a CI leg expects to skip is one that cannot run there.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,11 +17,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "harness_build.h"
@@ -29,6 +35,23 @@ namespace {
 constexpr std::string_view kDemoOutput = build::kExpectedOutput;
 
 constexpr std::string_view kFirstLine = kDemoOutput.substr(0, kDemoOutput.find('\n') + 1);
+
+// The error line on a full device, and its reason: the line of every other failed write or close has
+// that write's own reason in the same place.
+constexpr std::string_view kFullDeviceLine = build::kExpectedWriteError;
+constexpr std::string_view kFullDeviceReason = "No space left on device";
+constexpr std::size_t kReasonAt = kFullDeviceLine.find(kFullDeviceReason);
+static_assert(
+    kReasonAt != std::string_view::npos,
+    "tests/expected-write-error.txt must give the full device's reason, \"No space left on device\"");
+// What every error line starts with, before its reason.
+constexpr std::string_view kWriteErrorLead = kFullDeviceLine.substr(0, kReasonAt);
+
+std::string WriteErrorLine(std::string_view reason) {
+    std::string line(kFullDeviceLine);
+    line.replace(kReasonAt, kFullDeviceReason.size(), reason);
+    return line;
+}
 
 constexpr std::string_view kPendingInput = "input that must stay unread\n";
 
@@ -270,6 +293,23 @@ std::vector<char*> NullTerminated(std::vector<std::string>& strings) {
     return pointers;
 }
 
+// The core files in `directory`: the kernel names its own "core" or "core.<pid>", valgrind
+// "vgcore.<pid>", qemu-user "qemu_<program>_<time>_<pid>.core".
+std::vector<std::string> CoreFiles(const std::string& directory) {
+    std::vector<std::string> cores;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename();
+        if (name == "core" || name.starts_with("core.") || name.starts_with("vgcore.") ||
+            name.ends_with(".core")) {
+            cores.push_back(name);
+        }
+    }
+    EXPECT_FALSE(error) << directory << ": " << error.message();
+    std::ranges::sort(cores);
+    return cores;
+}
+
 int CountStdoutWrites(std::string_view trace) {
     constexpr std::string_view kStdoutWrite = "write(1, ";
     int writes = 0;
@@ -370,6 +410,7 @@ public:
 
         const bool traced = launch.trace != Trace::kOff;
         const std::string_view preload = LibraryFor(launch.preload).path;
+        std::string working_directory = ".";
         std::vector<std::string> arguments;
         TempFile trace_file;
         if (traced) {
@@ -387,7 +428,8 @@ public:
                 arguments.push_back(PreloadVariable(preload));
             }
             arguments.emplace_back(kPreloadableSongDemo);
-            posix_spawn_file_actions_addchdir_np(&actions_, PreloadDirectory(preload).c_str());
+            working_directory = PreloadDirectory(preload);
+            posix_spawn_file_actions_addchdir_np(&actions_, working_directory.c_str());
         } else {
             arguments.insert(arguments.end(), kSongDemoCommand.begin(), kSongDemoCommand.end());
         }
@@ -411,13 +453,24 @@ public:
         std::vector<char*> argv = NullTerminated(arguments);
         std::vector<char*> envp = NullTerminated(environment);
 
+        // A run that a signal ends leaves no core file behind, neither the kernel's nor one of a
+        // launcher's own (qemu-user and valgrind write theirs into the working directory). posix_spawn
+        // sets no limit, so the child starts while this process's core limit is 0, and inherits it.
+        const std::vector<std::string> cores_before = CoreFiles(working_directory);
+        rlimit core_limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core_limit), 0) << std::strerror(errno);
+        const rlimit no_core{.rlim_cur = 0, .rlim_max = core_limit.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0) << std::strerror(errno);
         pid_t pid = 0;
         const int spawned =
             posix_spawn(&pid, program.c_str(), &actions_, &attributes_, argv.data(), envp.data());
+        ASSERT_EQ(::setrlimit(RLIMIT_CORE, &core_limit), 0) << std::strerror(errno);
         ASSERT_EQ(spawned, 0) << program << ": " << std::strerror(spawned);
         output_.write.Reset();
         error_.write.Reset();
         ASSERT_EQ(::waitpid(pid, &outcome.wait_status, 0), pid) << std::strerror(errno);
+        EXPECT_EQ(CoreFiles(working_directory), cores_before)
+            << "the run left a core file in " << working_directory;
 
         if (output_.read.get() >= 0) {
             outcome.out = ReadAll(output_.read.get());
@@ -474,13 +527,27 @@ struct LaunchCase {
     friend void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.name; }
 };
 
+// A table's case names each of its tests: "<test>/<case name>".
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return info.param.name;
+    }
+};
+
 // This process ignores SIGPIPE, so that a child's gone reader never ends the test run itself, and
-// SIGXFSZ: children inherit both as ignored, and each run puts back the default where it asks to.
+// SIGXFSZ: children inherit both as ignored, and each run puts back the default where it asks to. Its
+// own core limit is as high as it may go, so that a child's limit of 0 is the harness's doing, not
+// the environment's, and the check that a run leaves no core file can fail.
 class SongDemoTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ::signal(SIGPIPE, SIG_IGN);
         ::signal(SIGXFSZ, SIG_IGN);
+        rlimit core_limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core_limit), 0) << std::strerror(errno);
+        core_limit.rlim_cur = core_limit.rlim_max;
+        ASSERT_EQ(::setrlimit(RLIMIT_CORE, &core_limit), 0) << std::strerror(errno);
     }
 };
 
@@ -504,21 +571,23 @@ TEST_P(SongDemoRunTest, WritesTheTwoLinesAndExitsZero) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WhateverItIsGiven, SongDemoRunTest,
-    ::testing::Values(
-        LaunchCase{"Plain", {}},
-        LaunchCase{"Arguments", {.arguments = {"--help", "-v", "", "two words", "/etc/passwd"}}},
-        LaunchCase{"EmptyEnvironment", {.empty_environment = true}},
-        LaunchCase{"ClosedInput", {.input = Input::kClosed}},
-        LaunchCase{"EndlessInput", {.input = Input::kEndless}},
-        LaunchCase{"OutputToFile", {.output = Output::kFile}},
-        LaunchCase{"SigpipeIgnored", {.sigpipe = Disposition::kIgnored}},
-        LaunchCase{"OneWritePerLine", {.trace = Trace::kCountWrites}},
-        LaunchCase{"ShortOfMemory",
-                   {.trace = Trace::kCountWrites, .preload = Preload::kBufferAllocationFailure}},
-        LaunchCase{"NoStdioOnClosedOutput", {.preload = Preload::kStdoutAfterCloseTrap}}),
-    [](const ::testing::TestParamInfo<LaunchCase>& info) { return std::string(info.param.name); });
+// The rows vary what song-demo is given: arguments, environment, standard input, where its output
+// goes, SIGPIPE's disposition, and what runs with it (strace, a preload); none changes what it writes.
+const std::vector<LaunchCase> kWhateverItIsGiven{
+    {.name = "Plain", .launch = {}},
+    {.name = "Arguments", .launch = {.arguments = {"--help", "-v", "", "two words", "/etc/passwd"}}},
+    {.name = "EmptyEnvironment", .launch = {.empty_environment = true}},
+    {.name = "ClosedInput", .launch = {.input = Input::kClosed}},
+    {.name = "EndlessInput", .launch = {.input = Input::kEndless}},
+    {.name = "OutputToFile", .launch = {.output = Output::kFile}},
+    {.name = "SigpipeIgnored", .launch = {.sigpipe = Disposition::kIgnored}},
+    {.name = "OneWritePerLine", .launch = {.trace = Trace::kCountWrites}},
+    {.name = "ShortOfMemory",
+     .launch = {.trace = Trace::kCountWrites, .preload = Preload::kBufferAllocationFailure}},
+    {.name = "NoStdioOnClosedOutput", .launch = {.preload = Preload::kStdoutAfterCloseTrap}},
+};
+INSTANTIATE_TEST_SUITE_P(WhateverItIsGiven, SongDemoRunTest, ::testing::ValuesIn(kWhateverItIsGiven),
+                         CaseName());
 
 // Standard output that the harness cannot read back: a device, a closed descriptor, a gone reader.
 constexpr std::optional<std::string> kNotObservable;
@@ -527,8 +596,8 @@ struct WriteErrorCase {
     const char* name;
     Launch launch;
     std::optional<std::string> out;  // what standard output holds afterwards, where it can be read
-    std::string_view diagnostic;
-    int stdout_writes;  // the failed write included: none is made after it, none is retried
+    std::string_view reason;         // of the one error line, as the system describes the error
+    int stdout_writes;               // the failed write included: none is made after it, none is retried
 
     // Names the case in messages, rather than dumping its bytes.
     friend void PrintTo(const WriteErrorCase& c, std::ostream* os) { *os << c.name; }
@@ -550,64 +619,66 @@ TEST_P(SongDemoWriteErrorTest, ReportsTheErrorOnceAndExitsOne) {
     ASSERT_TRUE(WIFEXITED(outcome.wait_status)) << "wait status " << outcome.wait_status;
     EXPECT_EQ(WEXITSTATUS(outcome.wait_status), 1);
     EXPECT_EQ(outcome.out, error_case.out);
-    EXPECT_EQ(outcome.err, error_case.diagnostic);
+    EXPECT_EQ(outcome.err, WriteErrorLine(error_case.reason));
     if (outcome.stdout_writes) {
         EXPECT_EQ(*outcome.stdout_writes, error_case.stdout_writes) << "writes to standard output";
     }
 }
 
-// A close can fail for its own reasons, after every write succeeded: the message names that reason.
-// With stdout's close failed, nothing may touch stdout again, at exit neither (the trap's preload).
-INSTANTIATE_TEST_SUITE_P(
-    WhenOutputFails, SongDemoWriteErrorTest,
-    ::testing::Values(
-        WriteErrorCase{"DeviceFull",
-                       {.output = Output::kFull},
-                       kNotObservable,
-                       "song-demo: write error: No space left on device\n",
-                       1},
-        WriteErrorCase{"OutputClosed",
-                       {.output = Output::kClosed},
-                       kNotObservable,
-                       "song-demo: write error: Bad file descriptor\n",
-                       1},
-        WriteErrorCase{"ReaderGone",
-                       {.output = Output::kReaderGone, .sigpipe = Disposition::kIgnored},
-                       kNotObservable,
-                       "song-demo: write error: Broken pipe\n",
-                       1},
-        WriteErrorCase{"SecondLineOverFileSizeLimit",
-                       {.output = Output::kFirstLineFits},
-                       std::string(kFirstLine),
-                       "song-demo: write error: File too large\n",
-                       2},
-        WriteErrorCase{"SecondWriteFails",
-                       {.output = Output::kFile, .trace = Trace::kFailSecondWrite},
-                       std::string(kFirstLine),
-                       "song-demo: write error: Input/output error\n",
-                       2},
-        WriteErrorCase{"CloseFails",
-                       {.output = Output::kFile, .trace = Trace::kFailClose},
-                       std::string(kDemoOutput),
-                       "song-demo: write error: Input/output error\n",
-                       2},
-        WriteErrorCase{"CloseFailsOnAFullDisk",
-                       {.output = Output::kFile, .trace = Trace::kFailClose, .injected_error = "ENOSPC"},
-                       std::string(kDemoOutput),
-                       "song-demo: write error: No space left on device\n",
-                       2},
-        WriteErrorCase{"CloseFailsOverQuota",
-                       {.output = Output::kFile, .trace = Trace::kFailClose, .injected_error = "EDQUOT"},
-                       std::string(kDemoOutput),
-                       "song-demo: write error: Disk quota exceeded\n",
-                       2},
-        WriteErrorCase{
-            "NoStdioAfterAFailedClose",
-            {.output = Output::kFile, .trace = Trace::kFailClose, .preload = Preload::kStdoutAfterCloseTrap},
-            std::string(kDemoOutput),
-            "song-demo: write error: Input/output error\n",
-            2}),
-    [](const ::testing::TestParamInfo<WriteErrorCase>& info) { return std::string(info.param.name); });
+// The rows vary where writing or closing standard output fails, and why. A close can fail for its
+// own reasons, after every write succeeded: the message names that reason. With stdout's close
+// failed, nothing may touch stdout again, at exit neither (the trap's preload).
+const std::vector<WriteErrorCase> kWhenOutputFails{
+    {.name = "DeviceFull",
+     .launch = {.output = Output::kFull},
+     .out = kNotObservable,
+     .reason = kFullDeviceReason,
+     .stdout_writes = 1},
+    {.name = "OutputClosed",
+     .launch = {.output = Output::kClosed},
+     .out = kNotObservable,
+     .reason = "Bad file descriptor",
+     .stdout_writes = 1},
+    {.name = "ReaderGoneSigpipeIgnored",
+     .launch = {.output = Output::kReaderGone, .sigpipe = Disposition::kIgnored},
+     .out = kNotObservable,
+     .reason = "Broken pipe",
+     .stdout_writes = 1},
+    {.name = "SecondLineOverFileSizeLimitSigxfszIgnored",
+     .launch = {.output = Output::kFirstLineFits},
+     .out = std::string(kFirstLine),
+     .reason = "File too large",
+     .stdout_writes = 2},
+    {.name = "SecondWriteFails",
+     .launch = {.output = Output::kFile, .trace = Trace::kFailSecondWrite},
+     .out = std::string(kFirstLine),
+     .reason = "Input/output error",
+     .stdout_writes = 2},
+    {.name = "CloseFails",
+     .launch = {.output = Output::kFile, .trace = Trace::kFailClose},
+     .out = std::string(kDemoOutput),
+     .reason = "Input/output error",
+     .stdout_writes = 2},
+    {.name = "CloseFailsOnAFullDisk",
+     .launch = {.output = Output::kFile, .trace = Trace::kFailClose, .injected_error = "ENOSPC"},
+     .out = std::string(kDemoOutput),
+     .reason = "No space left on device",
+     .stdout_writes = 2},
+    {.name = "CloseFailsOverQuota",
+     .launch = {.output = Output::kFile, .trace = Trace::kFailClose, .injected_error = "EDQUOT"},
+     .out = std::string(kDemoOutput),
+     .reason = "Disk quota exceeded",
+     .stdout_writes = 2},
+    {.name = "NoStdioAfterAFailedClose",
+     .launch = {.output = Output::kFile,
+                .trace = Trace::kFailClose,
+                .preload = Preload::kStdoutAfterCloseTrap},
+     .out = std::string(kDemoOutput),
+     .reason = "Input/output error",
+     .stdout_writes = 2},
+};
+INSTANTIATE_TEST_SUITE_P(WhenOutputFails, SongDemoWriteErrorTest, ::testing::ValuesIn(kWhenOutputFails),
+                         CaseName());
 
 struct SignalCase {
     const char* name;
@@ -634,26 +705,46 @@ TEST_P(SongDemoSignalTest, EndsByTheSignalSilently) {
     EXPECT_EQ(outcome.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WhenOutputFails, SongDemoSignalTest,
-    ::testing::Values(SignalCase{"ReaderGone", {.output = Output::kReaderGone}, SIGPIPE, kNotObservable},
-                      SignalCase{"SecondLineOverFileSizeLimit",
-                                 {.output = Output::kFirstLineFits, .sigxfsz = Disposition::kDefault},
-                                 SIGXFSZ,
-                                 std::string(kFirstLine)}),
-    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+// The rows vary the failure that a signal at its default disposition turns into the end of the run.
+const std::vector<SignalCase> kWhenOutputFailsBySignal{
+    {.name = "ReaderGone",
+     .launch = {.output = Output::kReaderGone},
+     .signal = SIGPIPE,
+     .out = kNotObservable},
+    {.name = "SecondLineOverFileSizeLimit",
+     .launch = {.output = Output::kFirstLineFits, .sigxfsz = Disposition::kDefault},
+     .signal = SIGXFSZ,
+     .out = std::string(kFirstLine)},
+};
+INSTANTIATE_TEST_SUITE_P(WhenOutputFails, SongDemoSignalTest, ::testing::ValuesIn(kWhenOutputFailsBySignal),
+                         CaseName());
 
-// Out of memory at any allocation of the run, the process ends as an uncaught exception ends it, with
-// every line written before it whole, or, where the allocation was the libraries' own and they do
-// without it, succeeds whole; never with a partial line, a line after a missing one or a write error.
-// Each call of malloc that a run makes is failed in turn, first to last: how many calls a run makes
-// depends on the standard library (a text that fits a string's in-place buffer allocates nothing), so
-// the runs go on until one makes fewer calls than the one to fail.
+// What the terminate handlers of libstdc++ and libc++abi both write for an uncaught std::bad_alloc:
+// that they terminate, then the exception's type. libstdc++: "terminate called after throwing an
+// instance of 'std::bad_alloc'"; libc++abi: "terminating due to uncaught exception of type
+// std::bad_alloc".
+bool SaysUncaughtBadAlloc(std::string_view err) {
+    const auto terminating = err.find("terminat");
+    return terminating != std::string_view::npos &&
+           err.find("std::bad_alloc", terminating) != std::string_view::npos;
+}
+
+// Each call of malloc that a run makes fails in turn, first to last.
+const LaunchCase kEveryAllocationFailing{.name = "EndsWholeOrAbnormallyWhicheverAllocationFails",
+                                         .launch = {.preload = Preload::kNthAllocationFailure}};
+
+// Out of memory at any allocation of the run, the process ends as an uncaught exception ends it: the
+// standard library's terminate handler names std::bad_alloc on standard error and the process dies
+// of SIGABRT, leaving no core file, after every line written before the failure, whole, and no write
+// error. Where the allocation was the libraries' own and they do without it, the run succeeds whole
+// instead. How many calls a run makes depends on the standard library (a text that fits a string's
+// in-place buffer allocates nothing), so the runs go on until one makes fewer calls than the one to
+// fail.
 TEST_F(SongDemoTest, EndsWholeOrAbnormallyWhicheverAllocationFails) {
-    Launch launch{.preload = Preload::kNthAllocationFailure};
-    SKIP_IF_IT_CANNOT_RUN(::testing::UnitTest::GetInstance()->current_test_info()->name(), launch);
+    Launch launch = kEveryAllocationFailing.launch;
+    SKIP_IF_IT_CANNOT_RUN(kEveryAllocationFailing.name, launch);
     constexpr int kMostCalls = 10000;  // far beyond any run's: a loop that never ends is a failure
-    int abnormal_ends = 0;
+    int aborted = 0;
     int calls = 1;
     for (;; ++calls) {
         ASSERT_LT(calls, kMostCalls) << "the runs never stopped calling malloc";
@@ -669,31 +760,65 @@ TEST_F(SongDemoTest, EndsWholeOrAbnormallyWhicheverAllocationFails) {
         ASSERT_TRUE(failed || said.starts_with("made "))
             << "call " << calls << ": the preload reported '" << said << "'";
 
-        const bool exited = WIFEXITED(outcome.wait_status);
-        if (exited && WEXITSTATUS(outcome.wait_status) == 0) {
+        const int status = outcome.wait_status;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
             EXPECT_EQ(outcome.out, std::optional<std::string>(kDemoOutput)) << "call " << calls << " failed";
             EXPECT_EQ(outcome.err, "") << "call " << calls << " failed";
         } else {
             EXPECT_TRUE(failed) << "call " << calls << " was not failed, and the run ended with wait status "
-                                << outcome.wait_status;
-            EXPECT_FALSE(exited && WEXITSTATUS(outcome.wait_status) == 1)
-                << "call " << calls << " failed: status 1, the write error's, not the uncaught exception's";
+                                << status;
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT)
+                << "call " << calls << " failed: the run did not die of SIGABRT; "
+                << (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                      : "signal " + std::to_string(WTERMSIG(status)));
+            EXPECT_TRUE(SaysUncaughtBadAlloc(outcome.err))
+                << "call " << calls << " failed: standard error does not name the uncaught std::bad_alloc: '"
+                << outcome.err << "'";
+            EXPECT_EQ(outcome.err.find(kWriteErrorLead), std::string::npos)
+                << "call " << calls << " failed: " << outcome.err;
             const std::string out = outcome.out.value_or("(standard output not read)");
             EXPECT_TRUE(kDemoOutput.starts_with(out) && (out.empty() || out.back() == '\n'))
                 << "call " << calls << " failed: standard output holds more or less than whole lines of the "
                 << "output, from the first: '" << out << "'";
-            EXPECT_EQ(outcome.err.find("song-demo: write error"), std::string::npos)
-                << "call " << calls << " failed: " << outcome.err;
-            ++abnormal_ends;
+            ++aborted;
         }
         if (!failed) {
             break;
         }
     }
-    std::cout << "failed each of the " << calls - 1 << " calls of malloc of a run in turn: " << abnormal_ends
-              << " runs ended by the uncaught exception, the others whole\n";
+    std::cout << "failed each of the " << calls - 1 << " calls of malloc of a run in turn: " << aborted
+              << " runs ended abnormally, each checked for SIGABRT, the standard library's message naming "
+              << "std::bad_alloc, whole lines of the output, no write error and no core file; "
+              << calls - 1 - aborted << " exited 0, each checked for the whole output and nothing else\n";
     RecordProperty("allocations", calls - 1);
-    RecordProperty("abnormal_ends", abnormal_ends);
+    RecordProperty("aborted", aborted);
+}
+
+// Each name in the leg's list of expected skips (SONG_DEMO_EXPECTED_SKIPS) is the name of one case of
+// this harness, and of one that cannot run here: a stale name, or one that two cases share, would let
+// a case skip unseen.
+TEST(ExpectedSkips, EachNamesOneCaseThatCannotRunHere) {
+    std::map<std::string_view, const Launch*> cases;
+    const auto add = [&cases](const auto& table) {
+        for (const auto& row : table) {
+            EXPECT_TRUE(cases.emplace(row.name, &row.launch).second)
+                << "two cases are called " << row.name << ": an expected skip could not tell them apart";
+        }
+    };
+    add(kWhateverItIsGiven);
+    add(kWhenOutputFails);
+    add(kWhenOutputFailsBySignal);
+    add(std::span(&kEveryAllocationFailing, 1));
+
+    for (const std::string_view name : build::kExpectedSkips) {
+        const auto found = cases.find(name);
+        if (found == cases.end()) {
+            ADD_FAILURE() << "SONG_DEMO_EXPECTED_SKIPS names " << name << ", but no case is called that";
+        } else if (!ReasonToSkip(*found->second)) {
+            ADD_FAILURE() << "SONG_DEMO_EXPECTED_SKIPS names " << name
+                          << ", but that case runs here: take it off the list";
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The record's own tests: the line that ShowSongInfo writes for each kind of song, flushed once it ends,
+// and the copy that it takes of its song, which, when it cannot be made, means no line at all.
 #include "song.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +34,9 @@ private:
     std::vector<std::string> flushed_;
 };
 
-struct LineCase {
-    const char* name;
-    Song song;
-    std::string line;
-
-    // Names the case in messages, rather than dumping its bytes.
-    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
-};
-
 // Points std::cout at a FlushRecordingBuffer for the length of each test.
-class ShowSongInfoTest : public ::testing::TestWithParam<LineCase> {
+template <typename Case>
+class RecordedCoutTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override { saved_ = std::cout.rdbuf(&buffer_); }
     void TearDown() override { std::cout.rdbuf(saved_); }
@@ -53,6 +47,17 @@ private:
     std::streambuf* saved_ = nullptr;
 };
 
+struct LineCase {
+    const char* name;
+    Song song;
+    std::string line;
+
+    // Names the case in messages, rather than dumping its bytes.
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ShowSongInfoTest : public RecordedCoutTest<LineCase> {};
+
 TEST_P(ShowSongInfoTest, WritesOneLineAndFlushesItOnceItEnds) {
     ShowSongInfo(GetParam().song);
 
@@ -60,6 +65,9 @@ TEST_P(ShowSongInfoTest, WritesOneLineAndFlushesItOnceItEnds) {
     EXPECT_EQ(buffer_.flushed(), std::vector<std::string>{GetParam().line});
 }
 
+// The rows vary each field over what it may hold: the demonstration's values, the defaults, the blank
+// record, the extremes of the year, and titles and artists of line breaks, control bytes, NUL bytes
+// and bytes of no encoding, each written as it is.
 INSTANTIATE_TEST_SUITE_P(
     Songs, ShowSongInfoTest,
     ::testing::Values(
@@ -86,19 +94,13 @@ const std::string kLongTitle(100, 'T');
 
 // A song is copied for each call, title first, then artist: when either copy cannot be made, the call
 // does not take place. std::bad_alloc reaches the caller, nothing is written, and the caller's song is
-// as it was.
-class ShowSongInfoCopyTest : public ::testing::TestWithParam<int> {
+// as it was. The parameter is how many allocations succeed before the one that fails.
+class ShowSongInfoCopyTest : public RecordedCoutTest<int> {
 protected:
-    void SetUp() override { saved_ = std::cout.rdbuf(&buffer_); }
     void TearDown() override {
         static_cast<void>(TakeBackAllocationFailure());
-        std::cout.rdbuf(saved_);
+        RecordedCoutTest::TearDown();
     }
-
-    FlushRecordingBuffer buffer_;
-
-private:
-    std::streambuf* saved_ = nullptr;
 };
 
 TEST_P(ShowSongInfoCopyTest, ThatFailsShowsNothing) {
@@ -115,6 +117,7 @@ TEST_P(ShowSongInfoCopyTest, ThatFailsShowsNothing) {
     EXPECT_EQ(song.year, 1973);
 }
 
+// The rows fail the copy of the title, then that of the artist.
 INSTANTIATE_TEST_SUITE_P(OfTheTitleOrTheArtist, ShowSongInfoCopyTest, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 0 ? std::string("Title") : std::string("Artist");
