@@ -786,9 +786,9 @@ TEST_F(SongDemoTest, EndsWholeOrAbnormallyWhicheverAllocationFails) {
             break;
         }
     }
-    std::cout << "failed each of the " << calls - 1 << " calls of malloc of a run in turn: " << aborted
-              << " runs ended abnormally, each checked for SIGABRT, the standard library's message naming "
-              << "std::bad_alloc, whole lines of the output, no write error and no core file; "
+    std::cout << "a run calls malloc " << calls - 1 << " times; with each call failed in turn, " << aborted
+              << " ended abnormally, each checked for SIGABRT, the standard library's message naming "
+              << "std::bad_alloc, whole lines of the output, no write error and no core file, and "
               << calls - 1 - aborted << " exited 0, each checked for the whole output and nothing else\n";
     RecordProperty("allocations", calls - 1);
     RecordProperty("aborted", aborted);
