@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "harness_build.h"
@@ -737,14 +738,17 @@ const LaunchCase kEveryAllocationFailing{.name = "EndsWholeOrAbnormallyWhichever
 // standard library's terminate handler names std::bad_alloc on standard error and the process dies
 // of SIGABRT, leaving no core file, after every line written before the failure, whole, and no write
 // error. Where the allocation was the libraries' own and they do without it, the run succeeds whole
-// instead. How many calls a run makes depends on the standard library (a text that fits a string's
-// in-place buffer allocates nothing), so the runs go on until one makes fewer calls than the one to
-// fail.
+// instead, with as many calls of malloc as a run in which none fails: a run that tried the failed
+// work again, as a retry after std::bad_alloc would, would make more. How many calls a run makes
+// depends on the standard library (a text that fits a string's in-place buffer allocates nothing), so
+// the runs go on until one makes fewer calls than the one to fail.
 TEST_F(SongDemoTest, EndsWholeOrAbnormallyWhicheverAllocationFails) {
     Launch launch = kEveryAllocationFailing.launch;
     SKIP_IF_IT_CANNOT_RUN(kEveryAllocationFailing.name, launch);
     constexpr int kMostCalls = 10000;  // far beyond any run's: a loop that never ends is a failure
     int aborted = 0;
+    // The runs that did without their failed call: that call, and how many calls the run made in all.
+    std::vector<std::pair<int, int>> whole_despite_failure;
     int calls = 1;
     for (;; ++calls) {
         ASSERT_LT(calls, kMostCalls) << "the runs never stopped calling malloc";
@@ -764,6 +768,14 @@ TEST_F(SongDemoTest, EndsWholeOrAbnormallyWhicheverAllocationFails) {
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
             EXPECT_EQ(outcome.out, std::optional<std::string>(kDemoOutput)) << "call " << calls << " failed";
             EXPECT_EQ(outcome.err, "") << "call " << calls << " failed";
+            if (failed) {
+                constexpr std::string_view kMade = "made ";
+                const auto made = said.find(kMade);
+                ASSERT_NE(made, std::string::npos)
+                    << "call " << calls
+                    << " failed, the run exited 0, and the preload did not count its calls: '" << said << "'";
+                whole_despite_failure.emplace_back(calls, std::stoi(said.substr(made + kMade.size())));
+            }
         } else {
             EXPECT_TRUE(failed) << "call " << calls << " was not failed, and the run ended with wait status "
                                 << status;
@@ -786,10 +798,17 @@ TEST_F(SongDemoTest, EndsWholeOrAbnormallyWhicheverAllocationFails) {
             break;
         }
     }
+    for (const auto& [failed_call, made] : whole_despite_failure) {
+        EXPECT_EQ(made, calls - 1) << "call " << failed_call << " failed and the run exited 0 after " << made
+                                   << " calls of malloc, where a run without a failure makes " << calls - 1
+                                   << ": it did more than do without the failed allocation";
+    }
     std::cout << "a run calls malloc " << calls - 1 << " times; with each call failed in turn, " << aborted
               << " ended abnormally, each checked for SIGABRT, the standard library's message naming "
               << "std::bad_alloc, whole lines of the output, no write error and no core file, and "
-              << calls - 1 - aborted << " exited 0, each checked for the whole output and nothing else\n";
+              << calls - 1 - aborted
+              << " exited 0, each checked for the whole output, nothing else and no more "
+              << "calls of malloc than a run without a failure\n";
     RecordProperty("allocations", calls - 1);
     RecordProperty("aborted", aborted);
 }
