@@ -49,6 +49,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     string(REPLACE "\n" "\\n" expected "${expected}")
     string(APPEND build_lines "inline constexpr std::string_view ${name} = \"${expected}\";\n")
   endforeach()
+  string(APPEND build_lines "inline constexpr std::string_view kFullDeviceReason = \"${full_device_reason}\";\n")
 
   # A case that this build cannot run skips with the reason, or fails where CI does not expect it to.
   if(SONG_DEMO_FAIL_ON_SKIP)

@@ -6,8 +6,8 @@
 # line is the full device's; each version is the project's; the manual page is dated as
 # debian/changelog's latest entry.
 #
-#   cmake -DEXPECTED_OUTPUT=<file> -DEXPECTED_WRITE_ERROR=<file> -DVERSION=<project version>
-#         -DSOURCE_DIR=<project> -P docs_test.cmake
+#   cmake -DEXPECTED_OUTPUT=<file> -DEXPECTED_WRITE_ERROR=<file> -DFULL_DEVICE_REASON=<its reason>
+#         -DVERSION=<project version> -DSOURCE_DIR=<project> -P docs_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(READ ${EXPECTED_OUTPUT} output)
@@ -116,9 +116,9 @@ expect_only("[0-9]+\\.[0-9]+\\.[0-9]+(\\.[0-9]+)?" "${VERSION};${VERSION}.0" "th
 # The error line on a full device: shown in each document that tells of a failed write, and no other
 # error line with a reason. Every error line starts as that one does, before its reason.
 file(STRINGS ${EXPECTED_WRITE_ERROR} error_line)
-string(FIND "${error_line}" "No space left on device" reason_at)
+string(FIND "${error_line}" "${FULL_DEVICE_REASON}" reason_at)
 if(reason_at EQUAL -1)
-  message(FATAL_ERROR "${EXPECTED_WRITE_ERROR} does not give the full device's reason, \"No space left on device\"")
+  message(FATAL_ERROR "${EXPECTED_WRITE_ERROR} does not give the full device's reason, \"${FULL_DEVICE_REASON}\"")
 endif()
 string(SUBSTRING "${error_line}" 0 ${reason_at} error_lead)
 foreach(copy IN LISTS with_error_line)

@@ -40,11 +40,10 @@ constexpr std::string_view kFirstLine = kDemoOutput.substr(0, kDemoOutput.find('
 // The error line on a full device, and its reason: the line of every other failed write or close has
 // that write's own reason in the same place.
 constexpr std::string_view kFullDeviceLine = build::kExpectedWriteError;
-constexpr std::string_view kFullDeviceReason = "No space left on device";
+using build::kFullDeviceReason;
 constexpr std::size_t kReasonAt = kFullDeviceLine.find(kFullDeviceReason);
-static_assert(
-    kReasonAt != std::string_view::npos,
-    "tests/expected-write-error.txt must give the full device's reason, \"No space left on device\"");
+static_assert(kReasonAt != std::string_view::npos,
+              "tests/expected-write-error.txt must give the full device's reason (tests/CMakeLists.txt)");
 // What every error line starts with, before its reason.
 constexpr std::string_view kWriteErrorLead = kFullDeviceLine.substr(0, kReasonAt);
 
