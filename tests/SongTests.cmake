@@ -3,9 +3,21 @@
 # built song-demo in every way that matters. Included by tests/CMakeLists.txt where GoogleTest is.
 include(GoogleTest)
 
-add_executable(song-tests song_test.cpp failing_operator_new.cpp)
+# c_string(<variable> <text>): <text> as a C string literal, every backslash, quote and line feed
+# escaped.
+function(c_string variable text)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\n" "\\n" text "${text}")
+  set(${variable} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+add_executable(song-tests song_test.cpp standard_output_test.cpp failing_operator_new.cpp
+               ${PROJECT_SOURCE_DIR}/src/standard_output.cpp)
 target_link_libraries(song-tests PRIVATE song GTest::gtest_main)
 song_demo_target_options(song-tests)
+c_string(message "${write_error_message}")
+target_compile_definitions(song-tests PRIVATE "SONG_DEMO_WRITE_ERROR_MESSAGE=${message}")
 if(WIN32 AND SONG_DEMO_LINKED_STATICALLY)
   # Static like song-demo, so that it runs without the compiler's DLLs on the PATH.
   target_link_options(song-tests PRIVATE -static)
@@ -38,18 +50,16 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     endif()
   endif()
   string(APPEND build_lines "inline const std::vector<std::string> kPreloadLauncher{${preload_launcher}};\n")
-  # The expected output and the full device's error line, each as a C string: every backslash, quote
-  # and line feed escaped.
+  # The expected output, the full device's error line and its reason.
   set(expected_names kExpectedOutput kExpectedWriteError)
   set(expected_files ${expected_output} ${expected_write_error})
   foreach(name path IN ZIP_LISTS expected_names expected_files)
     file(READ ${path} expected)
-    string(REPLACE "\\" "\\\\" expected "${expected}")
-    string(REPLACE "\"" "\\\"" expected "${expected}")
-    string(REPLACE "\n" "\\n" expected "${expected}")
-    string(APPEND build_lines "inline constexpr std::string_view ${name} = \"${expected}\";\n")
+    c_string(expected "${expected}")
+    string(APPEND build_lines "inline constexpr std::string_view ${name} = ${expected};\n")
   endforeach()
-  string(APPEND build_lines "inline constexpr std::string_view kFullDeviceReason = \"${full_device_reason}\";\n")
+  c_string(reason "${full_device_reason}")
+  string(APPEND build_lines "inline constexpr std::string_view kFullDeviceReason = ${reason};\n")
 
   # A case that this build cannot run skips with the reason, or fails where CI does not expect it to.
   if(SONG_DEMO_FAIL_ON_SKIP)

@@ -3,8 +3,9 @@
 # version and of its date that a document keeps, and names each document that disagrees, with the
 # line where it can. Each copy shows every line of the output, in its own format, and no line that
 # the output lacks; each "<N> bytes" is the output's size (with LF, or CR LF on Windows); each error
-# line is the full device's; each version is the project's; the manual page is dated as
-# debian/changelog's latest entry.
+# line is the full device's, and the manual page's DIAGNOSTICS shows the line's form with and without
+# a reason; each version is the project's; the manual page is dated as debian/changelog's latest
+# entry.
 #
 #   cmake -DEXPECTED_OUTPUT=<file> -DEXPECTED_WRITE_ERROR=<file> -DFULL_DEVICE_REASON=<its reason>
 #         -DVERSION=<project version> -DSOURCE_DIR=<project> -P docs_test.cmake
@@ -114,12 +115,11 @@ expect_only("[0-9]+\\.[0-9]+\\.[0-9]+(\\.[0-9]+)?" "${VERSION};${VERSION}.0" "th
             ${versioned})
 
 # The error line on a full device: shown in each document that tells of a failed write, and no other
-# error line with a reason. Every error line starts as that one does, before its reason.
+# error line with a reason; the line of every other failure has that failure's own reason in its place.
+include(${CMAKE_CURRENT_LIST_DIR}/WriteErrorLine.cmake)
+write_error_message(error_message ${EXPECTED_WRITE_ERROR} "${FULL_DEVICE_REASON}")
 file(STRINGS ${EXPECTED_WRITE_ERROR} error_line)
-string(FIND "${error_line}" "${FULL_DEVICE_REASON}" reason_at)
-if(reason_at EQUAL -1)
-  message(FATAL_ERROR "${EXPECTED_WRITE_ERROR} does not give the full device's reason, \"${FULL_DEVICE_REASON}\"")
-endif()
+string(FIND "${error_line}" "${FULL_DEVICE_REASON}" reason_at REVERSE)
 string(SUBSTRING "${error_line}" 0 ${reason_at} error_lead)
 foreach(copy IN LISTS with_error_line)
   string(REPLACE "|" ";" copy "${copy}")
@@ -135,6 +135,45 @@ foreach(copy IN LISTS with_error_line)
   literal(prefix "${prefix}")
   expect_only("${prefix}[A-Z][a-z]*( [a-z]+)*" "${wanted}" "the error line on a full device is \"${wanted}\""
               ${document})
+endforeach()
+
+# The manual page's DIAGNOSTICS shows the error line's two forms in its examples, and nothing else:
+# with the reason in italics, and the line where the system gives no reason, the message alone.
+shown(form man "${error_lead}")
+shown(reasonless man "${error_message}")
+set(forms "${form}\\fIreason\\fP" "${reasonless}")
+file(READ ${SOURCE_DIR}/doc/song-demo.1 page)
+set(number 0)
+set(section "")
+set(in_example FALSE)
+set(shown_forms "")
+while(NOT page STREQUAL "")
+  string(FIND "${page}" "\n" end)
+  if(end EQUAL -1)
+    set(line "${page}")
+    set(page "")
+  else()
+    string(SUBSTRING "${page}" 0 ${end} line)
+    math(EXPR end "${end} + 1")
+    string(SUBSTRING "${page}" ${end} -1 page)
+  endif()
+  math(EXPR number "${number} + 1")
+  if(line MATCHES "^\\.SH (.*)")
+    set(section "${CMAKE_MATCH_1}")
+  elseif(line STREQUAL ".EX" OR line STREQUAL ".EE")
+    string(COMPARE EQUAL "${line}" ".EX" in_example)
+  elseif(in_example AND section STREQUAL "DIAGNOSTICS")
+    if(line IN_LIST forms)
+      list(APPEND shown_forms "${line}")
+    else()
+      list(APPEND problems "doc/song-demo.1:${number} says \"${line}\", which is neither form of the error line")
+    endif()
+  endif()
+endwhile()
+foreach(wanted IN LISTS forms)
+  if(NOT wanted IN_LIST shown_forms)
+    list(APPEND problems "doc/song-demo.1's DIAGNOSTICS does not show the error line's form \"${wanted}\"")
+  endif()
 endforeach()
 
 # The manual page's title line names the version.

@@ -2,6 +2,7 @@
 // Runs the built song-demo as a child process and checks the exact bytes it writes and how it ends;
 // and that each case that a CI leg expects to skip is one that cannot run there.
 
+#include <cxxabi.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -22,7 +23,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
-#include <span>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -37,15 +38,11 @@ constexpr std::string_view kDemoOutput = build::kExpectedOutput;
 
 constexpr std::string_view kFirstLine = kDemoOutput.substr(0, kDemoOutput.find('\n') + 1);
 
-// The error line on a full device, and its reason: the line of every other failed write or close has
-// that write's own reason in the same place.
+// The error line on a full device, and its reason, which ends it (configure holds the line to that
+// form): the line of every other failed write or close has that failure's own reason in its place.
 constexpr std::string_view kFullDeviceLine = build::kExpectedWriteError;
 using build::kFullDeviceReason;
-constexpr std::size_t kReasonAt = kFullDeviceLine.find(kFullDeviceReason);
-static_assert(kReasonAt != std::string_view::npos,
-              "tests/expected-write-error.txt must give the full device's reason (tests/CMakeLists.txt)");
-// What every error line starts with, before its reason.
-constexpr std::string_view kWriteErrorLead = kFullDeviceLine.substr(0, kReasonAt);
+constexpr std::size_t kReasonAt = kFullDeviceLine.rfind(kFullDeviceReason);
 
 std::string WriteErrorLine(std::string_view reason) {
     std::string line(kFullDeviceLine);
@@ -200,15 +197,13 @@ build::Found LibraryFor(Preload preload) {
     return {};
 }
 
-// The directory that holds `library`, and LD_PRELOAD's value for a child that starts there. ld.so
-// splits LD_PRELOAD at every space and colon, so the library is named relative to its own
-// directory: the build tree's path may hold any character.
-std::string PreloadDirectory(std::string_view library) {
-    return std::string(library.substr(0, library.rfind('/') + 1));
+// The name of `library` in the directory where a child starts, which links to it there, and
+// LD_PRELOAD's value for that child. ld.so splits LD_PRELOAD at every space and colon, so the library
+// is named relative to that directory: the build tree's path may hold any character.
+std::string PreloadName(std::string_view library) {
+    return std::string(library.substr(library.rfind('/') + 1));
 }
-std::string PreloadVariable(std::string_view library) {
-    return "LD_PRELOAD=./" + std::string(library.substr(library.rfind('/') + 1));
-}
+std::string PreloadVariable(std::string_view library) { return "LD_PRELOAD=./" + PreloadName(library); }
 
 // Why this build cannot run `launch` as it asks, if it cannot: a Trace needs strace, kFirstLineFits
 // needs prlimit, a Preload needs its library, each as configure found it.
@@ -226,6 +221,29 @@ std::optional<std::string_view> ReasonToSkip(const Launch& launch) {
     return std::nullopt;
 }
 
+// Every end-to-end case, as EndToEndCases registers the rows of its table: each row's Launch, by the
+// row's name, which is the case's name.
+std::map<std::string_view, std::set<const Launch*>>& RegisteredCases() {
+    static std::map<std::string_view, std::set<const Launch*>> cases;
+    return cases;
+}
+
+// The rows of `table`, each a case, registered for INSTANTIATE_TEST_SUITE_P. GoogleTest registers every
+// table before any test runs, whatever the filter, so that each case and ExpectedSkips see them all.
+template <typename Case>
+auto EndToEndCases(const std::vector<Case>& table) {
+    for (const Case& row : table) {
+        RegisteredCases()[row.name].insert(&row.launch);
+    }
+    return ::testing::ValuesIn(table);
+}
+
+// How many registered cases are called `name`: an expected skip names one of them, so one is right.
+std::size_t CasesCalled(std::string_view name) {
+    const auto found = RegisteredCases().find(name);
+    return found == RegisteredCases().end() ? 0 : found->second.size();
+}
+
 // Whether the case named `name` may skip: any case may in a user's build; in CI's, only those that
 // its leg names (SONG_DEMO_EXPECTED_SKIPS), so that a tool gone missing fails the run instead of
 // thinning it.
@@ -234,13 +252,19 @@ bool MaySkip(std::string_view name) {
            std::ranges::find(build::kExpectedSkips, name) != build::kExpectedSkips.end();
 }
 
-// Skips the running case when this build cannot run `launch`, or fails it where it may not skip.
-#define SKIP_IF_IT_CANNOT_RUN(name, launch)                                                          \
-    if (const auto reason = ReasonToSkip(launch)) {                                                  \
-        if (!MaySkip(name)) {                                                                        \
-            FAIL() << (name) << " cannot run here and is not among the expected skips: " << *reason; \
-        }                                                                                            \
-        GTEST_SKIP() << *reason;                                                                     \
+// What every end-to-end case does first: fails where its name is not that of one registered case,
+// which ExpectedSkips could not hold the leg's list against; then skips when this build cannot run
+// its launch, or fails where it may not skip.
+#define SKIP_IF_IT_CANNOT_RUN(c)                                                                            \
+    if (const std::size_t called = CasesCalled((c).name); called != 1) {                                    \
+        FAIL() << called << " registered cases are called " << (c).name                                     \
+               << ": each case's table is instantiated through EndToEndCases, and each name is one case's"; \
+    }                                                                                                       \
+    if (const auto reason = ReasonToSkip((c).launch)) {                                                     \
+        if (!MaySkip((c).name)) {                                                                           \
+            FAIL() << (c).name << " cannot run here and is not among the expected skips: " << *reason;      \
+        }                                                                                                   \
+        GTEST_SKIP() << *reason;                                                                            \
     }
 
 // strace's arguments before the traced command. Its trace goes to `trace_file`, never to the
@@ -293,22 +317,41 @@ std::vector<char*> NullTerminated(std::vector<std::string>& strings) {
     return pointers;
 }
 
-// The core files in `directory`: the kernel names its own "core" or "core.<pid>", valgrind
-// "vgcore.<pid>", qemu-user "qemu_<program>_<time>_<pid>.core".
-std::vector<std::string> CoreFiles(const std::string& directory) {
-    std::vector<std::string> cores;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        const std::string name = entry.path().filename();
-        if (name == "core" || name.starts_with("core.") || name.starts_with("vgcore.") ||
-            name.ends_with(".core")) {
-            cores.push_back(name);
+// A directory of its own for one run to start in, empty but for what the harness puts there, in the
+// tests' temporary directory; removed, with all that it holds, with this object.
+class RunDirectory {
+public:
+    RunDirectory() = default;
+    RunDirectory(const RunDirectory&) = delete;
+    RunDirectory& operator=(const RunDirectory&) = delete;
+    ~RunDirectory() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
         }
     }
-    EXPECT_FALSE(error) << directory << ": " << error.message();
-    std::ranges::sort(cores);
-    return cores;
-}
+
+    void Create() {
+        std::string path = ::testing::TempDir() + "song-demo-run-XXXXXX";
+        ASSERT_NE(::mkdtemp(path.data()), nullptr) << path << ": " << std::strerror(errno);
+        path_ = path;
+    }
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    // The names of what it holds, sorted.
+    [[nodiscard]] std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(path_, error)) {
+            names.push_back(entry.path().filename());
+        }
+        EXPECT_FALSE(error) << path_ << ": " << error.message();
+        std::ranges::sort(names);
+        return names;
+    }
+
+private:
+    std::filesystem::path path_;
+};
 
 int CountStdoutWrites(std::string_view trace) {
     constexpr std::string_view kStdoutWrite = "write(1, ";
@@ -410,7 +453,11 @@ public:
 
         const bool traced = launch.trace != Trace::kOff;
         const std::string_view preload = LibraryFor(launch.preload).path;
-        std::string working_directory = ".";
+        // Each run starts in a directory of its own, so that whatever is left there is this run's.
+        RunDirectory directory;
+        ASSERT_NO_FATAL_FAILURE(directory.Create());
+        posix_spawn_file_actions_addchdir_np(&actions_, directory.path().c_str());
+        std::vector<std::string> put_there;
         std::vector<std::string> arguments;
         TempFile trace_file;
         if (traced) {
@@ -428,8 +475,10 @@ public:
                 arguments.push_back(PreloadVariable(preload));
             }
             arguments.emplace_back(kPreloadableSongDemo);
-            working_directory = PreloadDirectory(preload);
-            posix_spawn_file_actions_addchdir_np(&actions_, working_directory.c_str());
+            std::error_code error;
+            std::filesystem::create_symlink(preload, directory.path() / PreloadName(preload), error);
+            ASSERT_FALSE(error) << directory.path() << ": " << error.message();
+            put_there.push_back(PreloadName(preload));
         } else {
             arguments.insert(arguments.end(), kSongDemoCommand.begin(), kSongDemoCommand.end());
         }
@@ -453,10 +502,11 @@ public:
         std::vector<char*> argv = NullTerminated(arguments);
         std::vector<char*> envp = NullTerminated(environment);
 
-        // A run that a signal ends leaves no core file behind, neither the kernel's nor one of a
-        // launcher's own (qemu-user and valgrind write theirs into the working directory). posix_spawn
-        // sets no limit, so the child starts while this process's core limit is 0, and inherits it.
-        const std::vector<std::string> cores_before = CoreFiles(working_directory);
+        // A run leaves nothing where it started, a core file least of all: the kernel writes one there
+        // where core_pattern is a bare file name (as its default, "core", is), and valgrind and
+        // qemu-user write theirs there whatever it is; one that core_pattern puts elsewhere, or hands
+        // to a program, is not seen. posix_spawn sets no limit, so the child starts while this
+        // process's core limit is 0, and inherits it.
         rlimit core_limit{};
         ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core_limit), 0) << std::strerror(errno);
         const rlimit no_core{.rlim_cur = 0, .rlim_max = core_limit.rlim_max};
@@ -469,8 +519,8 @@ public:
         output_.write.Reset();
         error_.write.Reset();
         ASSERT_EQ(::waitpid(pid, &outcome.wait_status, 0), pid) << std::strerror(errno);
-        EXPECT_EQ(CoreFiles(working_directory), cores_before)
-            << "the run left a core file in " << working_directory;
+        EXPECT_EQ(directory.Entries(), put_there)
+            << "the run left files behind in the directory where it started, " << directory.path();
 
         if (output_.read.get() >= 0) {
             outcome.out = ReadAll(output_.read.get());
@@ -555,7 +605,7 @@ class SongDemoRunTest : public SongDemoTest, public ::testing::WithParamInterfac
 
 TEST_P(SongDemoRunTest, WritesTheTwoLinesAndExitsZero) {
     const Launch& launch = GetParam().launch;
-    SKIP_IF_IT_CANNOT_RUN(GetParam().name, launch);
+    SKIP_IF_IT_CANNOT_RUN(GetParam());
     Outcome outcome;
     ASSERT_NO_FATAL_FAILURE(RunSongDemo(launch, outcome));
 
@@ -586,8 +636,7 @@ const std::vector<LaunchCase> kWhateverItIsGiven{
      .launch = {.trace = Trace::kCountWrites, .preload = Preload::kBufferAllocationFailure}},
     {.name = "NoStdioOnClosedOutput", .launch = {.preload = Preload::kStdoutAfterCloseTrap}},
 };
-INSTANTIATE_TEST_SUITE_P(WhateverItIsGiven, SongDemoRunTest, ::testing::ValuesIn(kWhateverItIsGiven),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(WhateverItIsGiven, SongDemoRunTest, EndToEndCases(kWhateverItIsGiven), CaseName());
 
 // Standard output that the harness cannot read back: a device, a closed descriptor, a gone reader.
 constexpr std::optional<std::string> kNotObservable;
@@ -608,7 +657,7 @@ class SongDemoWriteErrorTest : public SongDemoTest, public ::testing::WithParamI
 TEST_P(SongDemoWriteErrorTest, ReportsTheErrorOnceAndExitsOne) {
     const WriteErrorCase& error_case = GetParam();
     Launch launch = error_case.launch;
-    SKIP_IF_IT_CANNOT_RUN(error_case.name, launch);
+    SKIP_IF_IT_CANNOT_RUN(error_case);
     // Writes are counted wherever strace can run.
     if (launch.trace == Trace::kOff && !kStrace.path.empty()) {
         launch.trace = Trace::kCountWrites;
@@ -677,7 +726,7 @@ const std::vector<WriteErrorCase> kWhenOutputFails{
      .reason = "Input/output error",
      .stdout_writes = 2},
 };
-INSTANTIATE_TEST_SUITE_P(WhenOutputFails, SongDemoWriteErrorTest, ::testing::ValuesIn(kWhenOutputFails),
+INSTANTIATE_TEST_SUITE_P(WhenOutputFails, SongDemoWriteErrorTest, EndToEndCases(kWhenOutputFails),
                          CaseName());
 
 struct SignalCase {
@@ -695,7 +744,7 @@ class SongDemoSignalTest : public SongDemoTest, public ::testing::WithParamInter
 // With the signal at its default disposition, the kernel ends the run before the write can fail.
 TEST_P(SongDemoSignalTest, EndsByTheSignalSilently) {
     const SignalCase& signal_case = GetParam();
-    SKIP_IF_IT_CANNOT_RUN(signal_case.name, signal_case.launch);
+    SKIP_IF_IT_CANNOT_RUN(signal_case);
     Outcome outcome;
     ASSERT_NO_FATAL_FAILURE(RunSongDemo(signal_case.launch, outcome));
 
@@ -716,34 +765,42 @@ const std::vector<SignalCase> kWhenOutputFailsBySignal{
      .signal = SIGXFSZ,
      .out = std::string(kFirstLine)},
 };
-INSTANTIATE_TEST_SUITE_P(WhenOutputFails, SongDemoSignalTest, ::testing::ValuesIn(kWhenOutputFailsBySignal),
+INSTANTIATE_TEST_SUITE_P(WhenOutputFails, SongDemoSignalTest, EndToEndCases(kWhenOutputFailsBySignal),
                          CaseName());
 
-// What the terminate handlers of libstdc++ and libc++abi both write for an uncaught std::bad_alloc:
-// that they terminate, then the exception's type. libstdc++: "terminate called after throwing an
-// instance of 'std::bad_alloc'"; libc++abi: "terminating due to uncaught exception of type
-// std::bad_alloc".
-bool SaysUncaughtBadAlloc(std::string_view err) {
-    const auto terminating = err.find("terminat");
-    return terminating != std::string_view::npos &&
-           err.find("std::bad_alloc", terminating) != std::string_view::npos;
-}
+// All that the C++ runtime's terminate handler writes when an uncaught std::bad_alloc ends the
+// process: its opening words, the exception's type and what() of it. libstdc++'s handler is GCC's
+// verbose one; libc++abi's words are LLVM 15's and later.
+#if defined(_LIBCPPABI_VERSION)
+constexpr std::string_view kUncaughtBadAlloc =
+    "libc++abi: terminating due to uncaught exception of type std::bad_alloc: std::bad_alloc\n";
+#elif defined(__GLIBCXX__)
+constexpr std::string_view kUncaughtBadAlloc =
+    "terminate called after throwing an instance of 'std::bad_alloc'\n  what():  std::bad_alloc\n";
+#else
+#error "What this C++ runtime writes when an uncaught std::bad_alloc ends the process is not known here"
+#endif
+// What qemu-user writes after that when the program that it emulates dies of SIGABRT. It claims a
+// core dump, but with its core limit of 0 it writes none.
+constexpr std::string_view kEmulatorAbortLine = "qemu: uncaught target signal 6 (Aborted) - core dumped\n";
 
-// Each call of malloc that a run makes fails in turn, first to last.
-const LaunchCase kEveryAllocationFailing{.name = "EndsWholeOrAbnormallyWhicheverAllocationFails",
-                                         .launch = {.preload = Preload::kNthAllocationFailure}};
+class SongDemoAllocationTest : public SongDemoTest, public ::testing::WithParamInterface<LaunchCase> {};
 
 // Out of memory at any allocation of the run, the process ends as an uncaught exception ends it: the
-// standard library's terminate handler names std::bad_alloc on standard error and the process dies
-// of SIGABRT, leaving no core file, after every line written before the failure, whole, and no write
-// error. Where the allocation was the libraries' own and they do without it, the run succeeds whole
-// instead, with as many calls of malloc as a run in which none fails: a run that tried the failed
-// work again, as a retry after std::bad_alloc would, would make more. How many calls a run makes
-// depends on the standard library (a text that fits a string's in-place buffer allocates nothing), so
-// the runs go on until one makes fewer calls than the one to fail.
-TEST_F(SongDemoTest, EndsWholeOrAbnormallyWhicheverAllocationFails) {
-    Launch launch = kEveryAllocationFailing.launch;
-    SKIP_IF_IT_CANNOT_RUN(kEveryAllocationFailing.name, launch);
+// C++ runtime's terminate handler names std::bad_alloc, as the uncaught exception's type, and writes
+// all that standard error holds, and the process dies of SIGABRT, leaving no core file, after every
+// line written before the failure, whole. Where the allocation was the libraries' own and they do
+// without it, the run succeeds whole instead, with as many calls of malloc as a run in which none
+// fails: a run that tried the failed work again, as a retry after std::bad_alloc would, would make
+// more. How many calls a run makes depends on the standard library (a text that fits a string's
+// in-place buffer allocates nothing), so the runs go on until one makes fewer calls than the one to
+// fail.
+TEST_P(SongDemoAllocationTest, EndsWholeOrAbnormally) {
+    Launch launch = GetParam().launch;
+    SKIP_IF_IT_CANNOT_RUN(GetParam());
+    // Where a preloaded song-demo has a launcher, it is qemu-user, whose line follows the runtime's.
+    const std::string abort_message =
+        std::string(kUncaughtBadAlloc) + std::string(kPreloadLauncher.empty() ? "" : kEmulatorAbortLine);
     constexpr int kMostCalls = 10000;  // far beyond any run's: a loop that never ends is a failure
     int aborted = 0;
     // The runs that did without their failed call: that call, and how many calls the run made in all.
@@ -751,6 +808,7 @@ TEST_F(SongDemoTest, EndsWholeOrAbnormallyWhicheverAllocationFails) {
     int calls = 1;
     for (;; ++calls) {
         ASSERT_LT(calls, kMostCalls) << "the runs never stopped calling malloc";
+        SCOPED_TRACE("the run in which call " + std::to_string(calls) + " of malloc is the one to fail");
         TempFile report;
         ASSERT_NO_FATAL_FAILURE(report.Create("song-demo-allocations"));
         launch.environment = {"SONG_DEMO_ALLOCATION_REPORT=" + report.path(),
@@ -782,11 +840,8 @@ TEST_F(SongDemoTest, EndsWholeOrAbnormallyWhicheverAllocationFails) {
                 << "call " << calls << " failed: the run did not die of SIGABRT; "
                 << (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                       : "signal " + std::to_string(WTERMSIG(status)));
-            EXPECT_TRUE(SaysUncaughtBadAlloc(outcome.err))
-                << "call " << calls << " failed: standard error does not name the uncaught std::bad_alloc: '"
-                << outcome.err << "'";
-            EXPECT_EQ(outcome.err.find(kWriteErrorLead), std::string::npos)
-                << "call " << calls << " failed: " << outcome.err;
+            EXPECT_EQ(outcome.err, abort_message)
+                << "call " << calls << " failed: standard error is not the runtime's message alone";
             const std::string out = outcome.out.value_or("(standard output not read)");
             EXPECT_TRUE(kDemoOutput.starts_with(out) && (out.empty() || out.back() == '\n'))
                 << "call " << calls << " failed: standard output holds more or less than whole lines of the "
@@ -803,36 +858,33 @@ TEST_F(SongDemoTest, EndsWholeOrAbnormallyWhicheverAllocationFails) {
                                    << ": it did more than do without the failed allocation";
     }
     std::cout << "a run calls malloc " << calls - 1 << " times; with each call failed in turn, " << aborted
-              << " ended abnormally, each checked for SIGABRT, the standard library's message naming "
-              << "std::bad_alloc, whole lines of the output, no write error and no core file, and "
+              << " ended abnormally, each checked for SIGABRT, the runtime's message for an uncaught "
+              << "std::bad_alloc as all of standard error, whole lines of the output and no core file, and "
               << calls - 1 - aborted
-              << " exited 0, each checked for the whole output, nothing else and no more "
-              << "calls of malloc than a run without a failure\n";
+              << " exited 0, each checked for the whole output, nothing else and as many calls of malloc "
+              << "as a run without a failure\n";
     RecordProperty("allocations", calls - 1);
     RecordProperty("aborted", aborted);
 }
+
+// The rows vary which allocation fails: the one row fails each call of malloc that a run makes, in
+// turn, first to last.
+const std::vector<LaunchCase> kWhenMemoryRunsOut{
+    {.name = "WhicheverAllocationFails", .launch = {.preload = Preload::kNthAllocationFailure}},
+};
+INSTANTIATE_TEST_SUITE_P(WhenMemoryRunsOut, SongDemoAllocationTest, EndToEndCases(kWhenMemoryRunsOut),
+                         CaseName());
 
 // Each name in the leg's list of expected skips (SONG_DEMO_EXPECTED_SKIPS) is the name of one case of
 // this harness, and of one that cannot run here: a stale name, or one that two cases share, would let
 // a case skip unseen.
 TEST(ExpectedSkips, EachNamesOneCaseThatCannotRunHere) {
-    std::map<std::string_view, const Launch*> cases;
-    const auto add = [&cases](const auto& table) {
-        for (const auto& row : table) {
-            EXPECT_TRUE(cases.emplace(row.name, &row.launch).second)
-                << "two cases are called " << row.name << ": an expected skip could not tell them apart";
-        }
-    };
-    add(kWhateverItIsGiven);
-    add(kWhenOutputFails);
-    add(kWhenOutputFailsBySignal);
-    add(std::span(&kEveryAllocationFailing, 1));
-
     for (const std::string_view name : build::kExpectedSkips) {
-        const auto found = cases.find(name);
-        if (found == cases.end()) {
-            ADD_FAILURE() << "SONG_DEMO_EXPECTED_SKIPS names " << name << ", but no case is called that";
-        } else if (!ReasonToSkip(*found->second)) {
+        const std::size_t called = CasesCalled(name);
+        if (called != 1) {
+            ADD_FAILURE() << "SONG_DEMO_EXPECTED_SKIPS names " << name << ", but " << called
+                          << " cases are called that, where one must be";
+        } else if (!ReasonToSkip(**RegisteredCases().at(name).begin())) {
             ADD_FAILURE() << "SONG_DEMO_EXPECTED_SKIPS names " << name
                           << ", but that case runs here: take it off the list";
         }
