@@ -162,6 +162,8 @@ struct Launch {
     std::string_view injected_error = "EIO";  // what the failing call of a Trace reports
     Preload preload = Preload::kNone;
     std::vector<std::string> environment{};  // NOLINT(readability-redundant-member-init): as above
+
+    friend bool operator==(const Launch&, const Launch&) = default;
 };
 
 struct Outcome {
@@ -244,6 +246,13 @@ std::size_t CasesCalled(std::string_view name) {
     return found == RegisteredCases().end() ? 0 : found->second.size();
 }
 
+// Whether `c` is the one registered case of its name, as a case of a table that was not registered,
+// or one that shares its name, would not be.
+template <typename Case>
+bool IsTheRegisteredCase(const Case& c) {
+    return CasesCalled(c.name) == 1 && **RegisteredCases().at(c.name).begin() == c.launch;
+}
+
 // Whether the case named `name` may skip: any case may in a user's build; in CI's, only those that
 // its leg names (SONG_DEMO_EXPECTED_SKIPS), so that a tool gone missing fails the run instead of
 // thinning it.
@@ -252,19 +261,20 @@ bool MaySkip(std::string_view name) {
            std::ranges::find(build::kExpectedSkips, name) != build::kExpectedSkips.end();
 }
 
-// What every end-to-end case does first: fails where its name is not that of one registered case,
+// What every end-to-end case does first: fails where it is not the one registered case of its name,
 // which ExpectedSkips could not hold the leg's list against; then skips when this build cannot run
 // its launch, or fails where it may not skip.
-#define SKIP_IF_IT_CANNOT_RUN(c)                                                                            \
-    if (const std::size_t called = CasesCalled((c).name); called != 1) {                                    \
-        FAIL() << called << " registered cases are called " << (c).name                                     \
-               << ": each case's table is instantiated through EndToEndCases, and each name is one case's"; \
-    }                                                                                                       \
-    if (const auto reason = ReasonToSkip((c).launch)) {                                                     \
-        if (!MaySkip((c).name)) {                                                                           \
-            FAIL() << (c).name << " cannot run here and is not among the expected skips: " << *reason;      \
-        }                                                                                                   \
-        GTEST_SKIP() << *reason;                                                                            \
+#define SKIP_IF_IT_CANNOT_RUN(c)                                                                       \
+    if (!IsTheRegisteredCase(c)) {                                                                     \
+        FAIL() << (c).name << " is not the one registered case of that name, of which there are "      \
+               << CasesCalled((c).name)                                                                \
+               << ": each table is instantiated through EndToEndCases, and no two cases share a name"; \
+    }                                                                                                  \
+    if (const auto reason = ReasonToSkip((c).launch)) {                                                \
+        if (!MaySkip((c).name)) {                                                                      \
+            FAIL() << (c).name << " cannot run here and is not among the expected skips: " << *reason; \
+        }                                                                                              \
+        GTEST_SKIP() << *reason;                                                                       \
     }
 
 // strace's arguments before the traced command. Its trace goes to `trace_file`, never to the
