@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-# song-tests: the unit tests of the record and, on Linux, the end-to-end harness, which starts the
-# built song-demo in every way that matters. Included by tests/CMakeLists.txt where GoogleTest is.
+# song-tests: the unit tests of the record and of the error line without a reason and, on Linux, the
+# end-to-end harness, which starts the built song-demo in every way that matters. Included by
+# tests/CMakeLists.txt where GoogleTest is.
 include(GoogleTest)
 
 # c_string(<variable> <text>): <text> as a C string literal, every backslash, quote and line feed
@@ -12,6 +13,7 @@ function(c_string variable text)
   set(${variable} "\"${text}\"" PARENT_SCOPE)
 endfunction()
 
+# standard_output.cpp is compiled in again, for its unit test: song-demo's objects hold main too.
 add_executable(song-tests song_test.cpp standard_output_test.cpp failing_operator_new.cpp
                ${PROJECT_SOURCE_DIR}/src/standard_output.cpp)
 target_link_libraries(song-tests PRIVATE song GTest::gtest_main)
