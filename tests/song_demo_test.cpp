@@ -246,11 +246,17 @@ std::size_t CasesCalled(std::string_view name) {
     return found == RegisteredCases().end() ? 0 : found->second.size();
 }
 
+// The launch of the one registered case called `name`; none where no case or more than one is.
+const Launch* RegisteredLaunch(std::string_view name) {
+    return CasesCalled(name) == 1 ? *RegisteredCases().at(name).begin() : nullptr;
+}
+
 // Whether `c` is the one registered case of its name, as a case of a table that was not registered,
 // or one that shares its name, would not be.
 template <typename Case>
 bool IsTheRegisteredCase(const Case& c) {
-    return CasesCalled(c.name) == 1 && **RegisteredCases().at(c.name).begin() == c.launch;
+    const Launch* const registered = RegisteredLaunch(c.name);
+    return registered != nullptr && *registered == c.launch;
 }
 
 // Whether the case named `name` may skip: any case may in a user's build; in CI's, only those that
@@ -486,9 +492,9 @@ public:
             }
             arguments.emplace_back(kPreloadableSongDemo);
             std::error_code error;
-            std::filesystem::create_symlink(preload, directory.path() / PreloadName(preload), error);
-            ASSERT_FALSE(error) << directory.path() << ": " << error.message();
             put_there.push_back(PreloadName(preload));
+            std::filesystem::create_symlink(preload, directory.path() / put_there.back(), error);
+            ASSERT_FALSE(error) << directory.path() << ": " << error.message();
         } else {
             arguments.insert(arguments.end(), kSongDemoCommand.begin(), kSongDemoCommand.end());
         }
@@ -890,11 +896,11 @@ INSTANTIATE_TEST_SUITE_P(WhenMemoryRunsOut, SongDemoAllocationTest, EndToEndCase
 // a case skip unseen.
 TEST(ExpectedSkips, EachNamesOneCaseThatCannotRunHere) {
     for (const std::string_view name : build::kExpectedSkips) {
-        const std::size_t called = CasesCalled(name);
-        if (called != 1) {
-            ADD_FAILURE() << "SONG_DEMO_EXPECTED_SKIPS names " << name << ", but " << called
+        const Launch* const launch = RegisteredLaunch(name);
+        if (launch == nullptr) {
+            ADD_FAILURE() << "SONG_DEMO_EXPECTED_SKIPS names " << name << ", but " << CasesCalled(name)
                           << " cases are called that, where one must be";
-        } else if (!ReasonToSkip(**RegisteredCases().at(name).begin())) {
+        } else if (!ReasonToSkip(*launch)) {
             ADD_FAILURE() << "SONG_DEMO_EXPECTED_SKIPS names " << name
                           << ", but that case runs here: take it off the list";
         }
